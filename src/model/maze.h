@@ -1,0 +1,62 @@
+// The maze model: the 60 x 45 grid of side codes, the node list of listed cells, and the
+// walker. Held once for the whole run; every subsystem reads and writes it directly.
+#pragma once
+#include <cstdint>
+
+constexpr int16_t GRID_COLUMNS = 60;
+constexpr int16_t GRID_ROWS = 45;
+constexpr int16_t MAXNODES = 2700; // cells in the grid
+constexpr int16_t NODE_SLOTS = MAXNODES + 1;
+constexpr int16_t NODES_NOT_GIVEN = 2701;
+constexpr int16_t NODE_EMPTY = -1;
+
+enum SideCode : uint8_t {
+    SIDE_UNSET = 0,
+    SIDE_WALL = 1,
+    SIDE_DOOR = 2,
+    SIDE_ARCH = 3,
+    SIDE_OPEN = 4,
+};
+
+enum Direction : int16_t {
+    NORTH = 0,
+    EAST = 1,
+    SOUTH = 2,
+    WEST = 3,
+};
+
+// Column by column: sides[column][row][side].
+struct MazeGrid {
+    uint8_t sides[GRID_COLUMNS][GRID_ROWS][4];
+};
+
+extern MazeGrid maze_grid;
+extern int16_t node_list[NODE_SLOTS];
+extern int16_t nodecount;
+extern int16_t maxnodes;
+extern int16_t walk_x;
+extern int16_t walk_y;
+extern int16_t walk_dir;
+
+// Everything back to the program's start: grid unset, list empty, nodecount 0,
+// maxnodes NODES_NOT_GIVEN, walker at (0, 0) heading north.
+void maze_reset();
+
+int16_t ingrid(int16_t x, int16_t y); // -1 inside the grid, else 0
+int16_t sidesum(int16_t x, int16_t y);
+void checknodes(); // lists (walk_x, walk_y)
+void movewalker(int16_t direction);
+void clearmaze();
+
+// Empties slots 0..2699 and sets nodecount to 0 (the list rebuilds of loading and recentring).
+void emptynodelist();
+
+// checknodes finds a cell's slot through an index kept in step with the list. This is the
+// literal scan of the first maxnodes slots it must agree with, kept for tests and benchmarks.
+void checknodes_scan();
+// Selects the literal scan inside checknodes (benchmarks); off by default.
+void maze_use_literal_scan(bool on);
+
+inline uint8_t& side_of(int16_t x, int16_t y, int16_t side) {
+    return maze_grid.sides[x][y][side];
+}

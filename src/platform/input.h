@@ -1,0 +1,24 @@
+// Input pumping and waiting: looks at the host's events, feeds the keyboard buffer and the
+// mouse driver, shows the screen, and plays the key script. Polling is cheap and never sleeps;
+// waiting sleeps in the host's event wait and never spins.
+#pragma once
+#include <cstdint>
+
+void input_reset();
+
+// One poll: true while a keystroke waits. Pumps the host at most about once a millisecond,
+// shows the screen at most about 60 times a second, and counts towards a script's <after N>.
+bool input_key_waiting();
+
+// The program has nothing to do until input comes: shows the screen, then plays one turn of
+// the key script, or sleeps in the host's event wait for up to timeout_ms (-1: no limit).
+// Returns when a keystroke or mouse event has arrived, or the time is up. A headless run whose
+// script has nothing left ends the program here, as a closed window does.
+void input_wait(int32_t timeout_ms);
+
+// Shows the screen in the window now if it changed since it was last shown.
+void input_present();
+
+// Sleeps for up to ms while keeping the window alive (events are still taken in, the key
+// script is not played). For waits on a device, such as a busy printer.
+void input_pause(int32_t ms);

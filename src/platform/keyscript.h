@@ -1,0 +1,47 @@
+// The key script: a text file of keystrokes and tokens that headless runs and tests type into
+// the program. See the README for the language.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t KEYSCRIPT_MAX_ITEMS = 65536;
+constexpr int16_t KEYSCRIPT_NAME_SIZE = 256;
+
+enum KeyScriptKind : int16_t {
+    SCRIPT_KEY = 0,   // a keystroke: code, and scan when code is 0
+    SCRIPT_MOUSE = 1, // x, y, buttons
+    SCRIPT_SHOT = 2,  // name: write a PNG of the screen
+    SCRIPT_TEXT = 3,  // name: write the screen's characters
+    SCRIPT_AFTER = 4, // count: press the next keystroke at the count-th key poll
+};
+
+struct KeyScriptItem {
+    int16_t kind;
+    int16_t code;
+    int16_t scan;
+    int16_t x;
+    int16_t y;
+    int16_t buttons;
+    int32_t count;
+    int16_t name_index; // SCRIPT_SHOT, SCRIPT_TEXT: index into the name table
+};
+
+void keyscript_reset();
+
+// Parses a whole script. On an error writes one line naming it (with its line number) into
+// message and returns false; the script is then empty.
+bool keyscript_parse(const char* text, size_t length, char* message, size_t size);
+
+bool keyscript_active(); // a script was given and has not been played to its end
+int32_t keyscript_item_count();
+const KeyScriptItem* keyscript_item(int32_t index);
+const char* keyscript_name(int16_t name_index);
+
+// Player, called by the input layer.
+// A key poll: counts down an armed <after N>; true when it pressed its keystroke.
+bool keyscript_on_key_poll();
+// The program waits for input: plays shots and texts up to and including the next input event.
+// Returns false when the script had nothing left.
+bool keyscript_turn();
+// Called when the keyboard buffer has just been emptied by a read: arms a following <after N>.
+void keyscript_on_keystroke_read();

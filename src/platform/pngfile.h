@@ -1,0 +1,13 @@
+// Screenshots: 8-bit palette PNG files whose pixel values are the screen's colour indices.
+#pragma once
+#include <cstdint>
+
+bool png_write_indices(const char* path, const uint8_t* indices, int16_t width, int16_t height);
+// Reads such a file back (tests): fills indices (width x height at most max_bytes).
+bool png_read_indices(const char* path, uint8_t* indices, int32_t max_bytes, int16_t* width,
+                      int16_t* height);
+
+// Writes the present screen to path as a PNG; false on failure.
+bool screenshot_write(const char* path);
+// Writes the screen's characters to path, one line per text row; false on failure.
+bool screentext_write(const char* path);

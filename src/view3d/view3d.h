@@ -1,0 +1,26 @@
+// The oblique 3-D view: the plan tipped back about its south edge by a typed angle, with
+// textured faces standing on the floors.
+#pragma once
+#include <cstdint>
+
+constexpr double VIEW_BASELINE = 450.0;
+
+typedef int16_t FaceTexture[10][10];
+
+extern const FaceTexture WALL_TEXTURE;
+extern const FaceTexture DOOR_TEXTURE;
+extern const FaceTexture ARCH_TEXTURE;
+
+extern double tilt_angle;
+extern double tilt_cos;
+extern double tilt_one_minus_cos;
+extern double tilt_sin;
+extern double height_lift[10];
+
+void view3d_reset();
+void settilt(double angle); // the tilt values for an angle in degrees
+void draw3d();
+int16_t projectrow(int16_t a, int16_t k);
+void drawfloor3d();
+void drawfaces3d(); // the face loop over every occupied cell
+void drawface(const FaceTexture texture, int16_t a, int16_t b, int16_t side);
