@@ -1,0 +1,7 @@
+// Ending the run: unwinds to the entry point, which finishes the run's files and returns the
+// exit code to the process.
+#include "platform/program.h"
+
+[[noreturn]] void program_exit(int16_t code) {
+    throw ProgramExit{code};
+}
