@@ -2,6 +2,8 @@
 // exit code to the process.
 #include "platform/program.h"
 
+bool program_echo_screen = false;
+
 [[noreturn]] void program_exit(int16_t code) {
     throw ProgramExit{code};
 }

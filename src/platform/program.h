@@ -10,3 +10,7 @@ struct ProgramExit {
 
 // Ends the run with the given exit code. Never returns.
 [[noreturn]] void program_exit(int16_t code);
+
+// Set by the usage screen: when the run ends, the text screen is also written to standard
+// output, so that the usage stays readable in the terminal after the window has closed.
+extern bool program_echo_screen;

@@ -1,0 +1,194 @@
+// The plan view: the maze seen from above on the 640 x 480 screen (dark grey field, yellow
+// floors, light grey side lines with door and arch marks) and the status line on text row 1.
+// Drawing the plan turns every unset side of a listed cell into a wall.
+#include "display/planview.h"
+
+#include "display/screen.h"
+#include "model/maze.h"
+
+const PixelOffset DoorPixels[4][10] = {
+    {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
+    {{10, 3}, {10, 4}, {10, 5}, {10, 6}, {10, 7}, {9, 3}, {9, 4}, {9, 5}, {9, 6}, {9, 7}},
+    {{3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {3, 9}, {4, 9}, {5, 9}, {6, 9}, {7, 9}},
+    {{0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}},
+};
+
+const PixelOffset ArchPixels[4][11] = {
+    {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {3, 1}, {4, 1}, {6, 1}, {7, 1}, {3, 2}, {7, 2}},
+    {{10, 3}, {10, 4}, {10, 5}, {10, 6}, {10, 7}, {9, 3}, {9, 4}, {9, 6}, {9, 7}, {8, 3}, {8, 7}},
+    {{3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {3, 9}, {4, 9}, {6, 9}, {7, 9}, {3, 8}, {7, 8}},
+    {{0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {1, 3}, {1, 4}, {1, 6}, {1, 7}, {2, 3}, {2, 7}},
+};
+
+namespace {
+
+constexpr int16_t COLOR_RED = 4;
+constexpr int16_t COLOR_LIGHT_GREY = 7;
+constexpr int16_t COLOR_DARK_GREY = 8;
+constexpr int16_t COLOR_LIGHT_BLUE = 9;
+constexpr int16_t COLOR_YELLOW = 14;
+
+// The number of node-list slots a scan visits: the filled slots at the front of the list, at
+// most maxnodes of them (none when maxnodes is 0 or less).
+int16_t listedcount() {
+    int16_t limit = maxnodes < NODE_SLOTS ? maxnodes : NODE_SLOTS;
+    int16_t count = 0;
+    while (count < limit && node_list[count] != NODE_EMPTY) {
+        count++;
+    }
+    return count;
+}
+
+// A slot's cell number names a grid cell (the list only ever holds such numbers).
+bool validcell(int16_t number) {
+    return number >= 0 && number < MAXNODES;
+}
+
+} // namespace
+
+void drawplan() {
+    set_graphics_mode();
+    set_color(COLOR_DARK_GREY);
+    for (int16_t y = 16; y <= 475; y++) {
+        move_to(40, y);
+        line_to(650, y);
+    }
+    drawfloors();
+
+    int16_t count = listedcount();
+    for (int16_t slot = 0; slot < count; slot++) {
+        int16_t number = node_list[slot];
+        if (!validcell(number)) {
+            continue;
+        }
+        int16_t column = number % GRID_COLUMNS;
+        int16_t row = number / GRID_COLUMNS;
+        int16_t x = PLAN_LEFT + CELL_SIZE * column;
+        int16_t y = PLAN_TOP + CELL_SIZE * row;
+        for (int16_t side = NORTH; side <= WEST; side++) {
+            uint8_t& code = side_of(column, row, side);
+            if (code == SIDE_UNSET) {
+                code = SIDE_WALL;
+            }
+            switch (code) {
+            case SIDE_WALL:
+                drawwall(x, y, side);
+                break;
+            case SIDE_DOOR:
+                drawdoor(x, y, side);
+                break;
+            case SIDE_ARCH:
+                drawarch(x, y, side);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    clearstatus();
+    showcommands();
+}
+
+void drawfloors() {
+    set_color(COLOR_YELLOW);
+    int16_t count = listedcount();
+    for (int16_t slot = 0; slot < count; slot++) {
+        int16_t number = node_list[slot];
+        if (!validcell(number)) {
+            continue;
+        }
+        int16_t x0 = PLAN_LEFT + CELL_SIZE * (number % GRID_COLUMNS);
+        int16_t y0 = PLAN_TOP + CELL_SIZE * (number / GRID_COLUMNS);
+        for (int16_t y = y0; y <= y0 + 9; y++) {
+            move_to(x0, y);
+            line_to(x0 + 10, y);
+        }
+    }
+}
+
+void drawwall(int16_t x, int16_t y, int16_t side) {
+    set_color(COLOR_LIGHT_GREY);
+    switch (side) {
+    case NORTH:
+        move_to(x, y);
+        line_to(x + 10, y);
+        break;
+    case EAST:
+        move_to(x + 10, y);
+        line_to(x + 10, y + 10);
+        break;
+    case SOUTH:
+        move_to(x, y + 10);
+        line_to(x + 10, y + 10);
+        break;
+    case WEST:
+        move_to(x, y);
+        line_to(x, y + 10);
+        break;
+    default:
+        break;
+    }
+}
+
+void drawdoor(int16_t x, int16_t y, int16_t side) {
+    drawwall(x, y, side);
+    if (side < NORTH || side > WEST) {
+        return;
+    }
+    set_color(COLOR_LIGHT_BLUE);
+    for (const PixelOffset& offset : DoorPixels[side]) {
+        put_pixel(x + offset.dx, y + offset.dy);
+    }
+}
+
+void drawarch(int16_t x, int16_t y, int16_t side) {
+    drawwall(x, y, side);
+    if (side < NORTH || side > WEST) {
+        return;
+    }
+    set_color(COLOR_RED);
+    for (const PixelOffset& offset : ArchPixels[side]) {
+        put_pixel(x + offset.dx, y + offset.dy);
+    }
+}
+
+void drawopen(int16_t x, int16_t y, int16_t side) {
+    set_color(COLOR_YELLOW);
+    switch (side) {
+    case NORTH:
+        fill_rect(x + 1, y, x + 9, y + 2);
+        put_pixel(x, y);
+        put_pixel(x + 10, y);
+        break;
+    case EAST:
+        fill_rect(x + 8, y + 1, x + 9, y + 9);
+        put_pixel(x + 10, y);
+        put_pixel(x + 10, y + 10);
+        break;
+    case SOUTH:
+        fill_rect(x, y + 8, x + 9, y + 9);
+        put_pixel(x, y + 10);
+        put_pixel(x + 10, y + 10);
+        break;
+    case WEST:
+        fill_rect(x, y + 1, x + 2, y + 9);
+        put_pixel(x, y);
+        put_pixel(x, y + 10);
+        break;
+    default:
+        break;
+    }
+}
+
+void showcommands() {
+    text_at(1, 1);
+    print_text("Commands: ?,E,S,L,3,C,X,R,ESC                                       NODES: %4d",
+               nodecount);
+}
+
+void clearstatus() {
+    text_at(1, 1);
+    print_text("                                                                ");
+    text_at(1, 1);
+}

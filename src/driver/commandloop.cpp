@@ -1,0 +1,128 @@
+// The one-key command loop over the plan view, the help screen, the load prompt and the exit
+// confirmation. Every command but grow and restart ends with the plan drawn afresh.
+#include "driver/commandloop.h"
+
+#include "display/planview.h"
+#include "display/screen.h"
+#include "driver/driver.h"
+#include "editor/editmode.h"
+#include "files/mazefile.h"
+#include "model/recentre.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "printer/dump.h"
+#include "view3d/view3d.h"
+
+constexpr int16_t KEY_ESC = 27;
+
+// Reads one whole keystroke: an extended key's 0 and its scan code together, so that a scan
+// code (Down is 80, the code of P) is never taken for a command of its own. Gives 0 for an
+// extended key.
+static int16_t readkeystroke() {
+    int16_t key = read_key();
+    if (key == 0) {
+        read_key();
+    }
+    return key;
+}
+
+void waitkey() {
+    while (!key_waiting()) {
+        wait_for_input(-1);
+    }
+}
+
+void showhelp() {
+    set_text_mode();
+    print_text("\n\n\tCommands Help Screen\n");
+    print_text("\n\n\t\t?\tThis Help Screen.");
+    print_text("\n\t\tE\tEdit Maze.");
+    print_text("\n\t\tS\tSave Maze To Disk.");
+    print_text("\n\t\tC\tCenter Maze On Screen.");
+    print_text("\n\t\tP\tPrint Maze To Epson MX-80 Compatible Printer.");
+    print_text("\n\t\t3\tDraw 3-D Version Of Maze.");
+    print_text("\n\t\tX\teXpand Current Maze.");
+    print_text("\n\t\tR\tRestart Current Maze.");
+    print_text("\n\t\tL\tLoad Another Maze File.");
+    print_text("\n\t\tESC\tExit Program (NO autosave!).");
+    waitkey();
+    readkeystroke();
+}
+
+void loadprompt() {
+    set_text_mode();
+    text_at(5, 1);
+    run_command("dir /w *.dat");
+    text_at(1, 1);
+    print_text("Filename to Load?: ");
+    read_line(input_name, INPUT_NAME_SIZE);
+    readnodes(input_name);
+}
+
+void confirmexit() {
+    clearstatus();
+    print_text("OK to EXIT? (Y/N): ");
+    waitkey();
+    int16_t key = readkeystroke();
+    if (key == 'Y' || key == 'y') {
+        run_command("mode co80");
+        program_exit(0);
+    }
+}
+
+void commandloop() {
+    // A keystroke cut in half when carving stopped leaves its scan code waiting; it belongs
+    // to a key that is no command.
+    if (keyboard_pending_scan()) {
+        read_key();
+    }
+    for (;;) {
+        waitkey();
+        int16_t key = readkeystroke();
+        switch (key) {
+        case '?':
+            showhelp();
+            break;
+        case 'E':
+        case 'e':
+            editmaze();
+            break;
+        case 'S':
+        case 's':
+            savenodes();
+            break;
+        case 'C':
+        case 'c':
+            centernodes();
+            break;
+        case 'P':
+        case 'p':
+            dumpscreen();
+            break;
+        case '3':
+            draw3d();
+            break;
+        case 'L':
+        case 'l':
+            loadprompt();
+            break;
+        case 'X':
+        case 'x':
+            run_flags.expand_requested = -1;
+            set_text_mode();
+            return;
+        case 'R':
+        case 'r':
+            run_flags.restart_requested = -1;
+            set_text_mode();
+            return;
+        case KEY_ESC:
+            confirmexit();
+            break;
+        default:
+            break;
+        }
+        drawplan();
+        showcommands();
+    }
+}

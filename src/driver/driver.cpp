@@ -1,0 +1,128 @@
+// The program driver: start-up in its fixed order, the generation loop that drives the
+// carver until the target is met or a key is pressed, and the show-and-command cycle that
+// comes back here only to grow or restart the maze.
+#include "driver/driver.h"
+
+#include "display/planview.h"
+#include "display/screen.h"
+#include "driver/commandloop.h"
+#include "driver/options.h"
+#include "editor/mouse.h"
+#include "files/mazefile.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "model/recentre.h"
+#include "platform/crand.h"
+#include "platform/platformopts.h"
+
+#include <cstring>
+#include <ctime>
+
+RunFlags run_flags;
+
+void driver_reset() {
+    run_flags.loaded_from_file = 0;
+    run_flags.expand_loaded = 0;
+    run_flags.expand_requested = 0;
+    run_flags.restart_requested = 0;
+    run_flags.seed_start = -1;
+}
+
+void seedrandom() {
+    // The low 16 bits of the calendar time, unless the run was given its own seed.
+    if (platform_options.seed_given) {
+        crand_seed(platform_options.seed);
+    } else {
+        crand_seed(static_cast<uint16_t>(static_cast<uint64_t>(time(nullptr)) & 0xFFFFu));
+    }
+}
+
+void carvingloop() {
+    walk_dir = static_cast<int16_t>(nextrandom() % 4);
+    int16_t last_nodecount = 0;
+    int16_t stall_count = 0;
+    for (;;) {
+        if (nodecount >= maxnodes) {
+            return;
+        }
+        if (stall_count >= STALL_LIMIT) {
+            stall_count = 0;
+            if (!searchnodes()) {
+                expandnodes();
+            }
+            continue;
+        }
+        carvestep();
+        checknodes();
+        if (nodecount == last_nodecount) {
+            stall_count = static_cast<int16_t>(stall_count + 1);
+        } else {
+            last_nodecount = nodecount;
+            stall_count = 0;
+        }
+        text_at(1, 1);
+        print_text("# NODES: %4d\n", nodecount);
+        if (key_waiting()) {
+            read_key();
+            return;
+        }
+    }
+}
+
+void begincarving() {
+    text_at(3, 1);
+    print_text("Max Nodes: %d\n", maxnodes);
+    print_text("Nodecount: %d\n", nodecount);
+    walk_x = START_X;
+    walk_y = START_Y;
+    if (run_flags.seed_start) {
+        nodecount = 0;
+        checknodes();
+    }
+    carvingloop();
+}
+
+// Adds the grow step to the target; a target already at the top of its range stays there.
+static int16_t growntarget(int16_t target) {
+    int32_t grown = static_cast<int32_t>(target) + GROW_STEP;
+    return grown > INT16_MAX ? INT16_MAX : static_cast<int16_t>(grown);
+}
+
+[[noreturn]] void corrixmain(int argc, char** argv) {
+    run_command("cls");
+    seedrandom();
+    clearmaze();
+    memset(&scratch_grid, 0, sizeof scratch_grid);
+    nodecount = 0;
+    mousecall(0);
+    maxnodes = NODES_NOT_GIVEN;
+    wall_chance = 0.47;
+    door_chance = 0.75;
+    arch_chance = 0.60;
+    out_stream = stdout;
+    if (argc > 1) {
+        parseoptions(argc, argv);
+    }
+
+    bool show_first = (run_flags.loaded_from_file && !run_flags.expand_loaded) ||
+                      maxnodes == NODES_NOT_GIVEN;
+    if (!show_first) {
+        begincarving();
+    }
+    for (;;) {
+        drawplan();
+        commandloop();
+        if (run_flags.expand_requested) {
+            run_flags.expand_requested = 0;
+            maxnodes = growntarget(maxnodes);
+            walk_x = START_X;
+            walk_y = START_Y;
+            carvingloop();
+        } else {
+            run_flags.restart_requested = 0;
+            clearmaze();
+            run_flags.seed_start = -1;
+            begincarving();
+        }
+    }
+}

@@ -1,0 +1,148 @@
+// The process entry: takes the platform's own options, loads the key script, opens the window
+// (or runs headless), runs the program and, when it ends, writes the run's screenshot and
+// closes its files.
+#include "driver/entry.h"
+
+#include "display/screen.h"
+#include "driver/driver.h"
+#include "editor/editmode.h"
+#include "editor/mouse.h"
+#include "files/mazefile.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "model/recentre.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/keyscript.h"
+#include "platform/mousedrv.h"
+#include "platform/platformopts.h"
+#include "platform/pngfile.h"
+#include "platform/printerport.h"
+#include "platform/program.h"
+#include "platform/transcript.h"
+#include "platform/vga.h"
+#include "printer/dump.h"
+#include "view3d/view3d.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+constexpr size_t SCRIPT_BUFFER_SIZE = 1u << 20;
+static char script_text[SCRIPT_BUFFER_SIZE];
+
+// Reads the key script into script_text; false with a message on failure.
+static bool loadscript(const char* name, size_t* length, char* message, size_t size) {
+    bool from_stdin = strcmp(name, "-") == 0;
+    FILE* stream = from_stdin ? stdin : fopen(name, "rb");
+    if (stream == nullptr) {
+        snprintf(message, size, "corrix: cannot read key script '%s': %s", name, strerror(errno));
+        return false;
+    }
+    size_t total = fread(script_text, 1, SCRIPT_BUFFER_SIZE, stream);
+    bool failed = ferror(stream) != 0;
+    bool too_long = total == SCRIPT_BUFFER_SIZE && fgetc(stream) != EOF;
+    if (!from_stdin) {
+        fclose(stream);
+    }
+    if (failed) {
+        snprintf(message, size, "corrix: cannot read key script '%s'", name);
+        return false;
+    }
+    if (too_long) {
+        snprintf(message, size, "corrix: key script '%s' is longer than %zu bytes", name,
+                 SCRIPT_BUFFER_SIZE - 1);
+        return false;
+    }
+    *length = total;
+    return true;
+}
+
+static void resetall() {
+    screen_reset();
+    input_reset();
+    maze_reset();
+    carver_reset();
+    recentre_reset();
+    mazefile_reset();
+    mouse_reset();
+    editmode_reset();
+    view3d_reset();
+    dump_reset();
+    driver_reset();
+    printerport_reset();
+    program_echo_screen = false;
+}
+
+// The usage screen stays readable in the terminal once the window has gone.
+static void echoscreen() {
+    static char text[GRAPHICS_TEXT_ROWS * (TEXT_COLUMNS + 1) + 1];
+    int32_t length = vga_text_dump(text, static_cast<int32_t>(sizeof text));
+    while (length > 0 && text[length - 1] == '\n') {
+        length--;
+    }
+    int32_t start = 0;
+    while (start < length && text[start] == '\n') {
+        start++;
+    }
+    if (length > start) {
+        fwrite(text + start, 1, static_cast<size_t>(length - start), stdout);
+        fputc('\n', stdout);
+    }
+}
+
+int corrix_run(int argc, char** argv) {
+    char message[512];
+    platformopts_reset();
+    keyscript_reset();
+    if (!platformopts_parse(&argc, argv, message, sizeof message)) {
+        fprintf(stderr, "%s\n", message);
+        return 2;
+    }
+    if (platform_options.help) {
+        fputs(platformopts_help(), stdout);
+        return 0;
+    }
+    if (platform_options.keys[0] != '\0') {
+        size_t length = 0;
+        if (!loadscript(platform_options.keys, &length, message, sizeof message) ||
+            !keyscript_parse(script_text, length, message, sizeof message)) {
+            fprintf(stderr, "%s\n", message);
+            return 2;
+        }
+    }
+    resetall();
+    if (platform_options.transcript[0] != '\0' && !transcript_open(platform_options.transcript)) {
+        fprintf(stderr, "corrix: cannot create transcript '%s': %s\n", platform_options.transcript,
+                strerror(errno));
+        return 2;
+    }
+    if (!host_open(platform_options.headless, platform_options.scale, message, sizeof message)) {
+        fprintf(stderr, "%s\n", message);
+        transcript_close();
+        return 2;
+    }
+    mousedrv_reset(!platform_options.no_mouse);
+    printerport_set_file(platform_options.printer);
+
+    int code = 0;
+    try {
+        corrixmain(argc, argv);
+    } catch (const ProgramExit& end) {
+        code = end.code;
+    }
+
+    if (platform_options.screenshot[0] != '\0' && !screenshot_write(platform_options.screenshot)) {
+        fprintf(stderr, "corrix: cannot write screenshot '%s'\n", platform_options.screenshot);
+    }
+    if (out_stream != nullptr) {
+        fflush(out_stream);
+    }
+    printerport_close();
+    transcript_close();
+    host_close();
+    if (program_echo_screen) {
+        echoscreen();
+    }
+    return code;
+}

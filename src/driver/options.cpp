@@ -1,0 +1,147 @@
+// The command line: options are "-" or "/", a case-sensitive letter and the value glued to it,
+// visited from the last argument to the first; and the usage screen.
+#include "driver/options.h"
+
+#include "display/screen.h"
+#include "driver/driver.h"
+#include "editor/mouse.h"
+#include "files/mazefile.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "platform/program.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// The value of -n: blanks skipped, an optional sign, then digits up to the first other
+// character; no digits gives 0. A value beyond the 16-bit range saturates.
+static int16_t optionnumber(const char* text) {
+    while (*text == ' ' || *text == '\t') {
+        text++;
+    }
+    bool negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        text++;
+    }
+    int32_t value = 0;
+    while (*text >= '0' && *text <= '9') {
+        value = value * 10 + (*text - '0');
+        if (value > 32768) {
+            value = 32768;
+        }
+        text++;
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT16_MAX) {
+        value = INT16_MAX;
+    }
+    return static_cast<int16_t>(value);
+}
+
+// The value of -w, -d and -a, read as the C library's atof reads it.
+static double optionchance(const char* text) {
+    return strtod(text, nullptr);
+}
+
+static void openoutput(const char* name) {
+    if (strlen(name) >= static_cast<size_t>(OUTPUT_NAME_SIZE)) {
+        print_text("\nOutput file name too long (at most %d characters): '%s'\n",
+                   OUTPUT_NAME_SIZE - 1, name);
+        return;
+    }
+    memcpy(output_name, name, strlen(name) + 1);
+    FILE* stream = fopen(output_name, "w");
+    if (stream == nullptr) {
+        print_text("\nCould not open output file '%s'...\n", output_name);
+        return;
+    }
+    out_stream = stream;
+}
+
+static void readmaze(const char* name) {
+    size_t length = strlen(name);
+    if (length >= static_cast<size_t>(INPUT_NAME_SIZE)) {
+        // A name that does not fit the buffer cannot be opened: the reader's own message.
+        print_text("\n\nCould not open file '%s'...\n", name);
+        run_flags.loaded_from_file = 0;
+    } else {
+        memcpy(input_name, name, length + 1);
+        run_flags.loaded_from_file = readnodes(input_name);
+    }
+    run_flags.seed_start = 0;
+}
+
+void parseoptions(int count, char** arguments) {
+    for (int index = count - 1; index >= 1; index--) {
+        const char* argument = arguments[index];
+        if (argument[0] != '-' && argument[0] != '/') {
+            continue;
+        }
+        const char* value = argument[1] != '\0' ? argument + 2 : argument + 1;
+        switch (argument[1]) {
+        case 'n':
+            maxnodes = optionnumber(value);
+            break;
+        case 'w':
+            wall_chance = optionchance(value);
+            break;
+        case 'd':
+            door_chance = optionchance(value);
+            break;
+        case 'a':
+            arch_chance = optionchance(value);
+            break;
+        case 'o':
+            openoutput(value);
+            break;
+        case 'i':
+            readmaze(value);
+            break;
+        case 'x':
+            run_flags.expand_loaded = -1;
+            readmaze(value);
+            break;
+        case 'm':
+            mouse_present = 0;
+            break;
+        case '?':
+        case 'H':
+        case 'h':
+            printusage();
+        default:
+            break;
+        }
+    }
+}
+
+[[noreturn]] void printusage() {
+    print_text("\n\n\n");
+    print_text("Syntax:\tcorrix [options]\n");
+    print_text("Options:\n");
+    print_text("\t-nN\tCreate N nodes where N is a decimal number.\n");
+    print_text("\t\tIf N=0, go directly to Edit Mode. (Uses -i option.)\n");
+    print_text("\t\tIf N > MAXNODES, N=MAXNODES (2700)\n");
+    print_text("\t\tIf this option is NOT used, maxnodes will be set to MAXNODES.\n");
+    print_text("\t-ofilename\tWrite output to filename.\n");
+    print_text("\t-ifilename\tRead filename for node values.\n");
+    print_text("\t-xfilename\tRead nodes from filename and expand up to N nodes.\n");
+    print_text("\t\t\tMakes no sense unless -n option is used.\n");
+    print_text("\t-wF\tSet wall/door chance to F where F is a floating point number.\n");
+    print_text("\t\t(0.0 < F < 1.0) (DEFAULT: 0.47 (a 53%% chance of a wall)\n");
+    print_text("\t-dF\tSet door chance to F. (DEFAULT: 0.75 (a 25%% chance))\n");
+    print_text("\t-aF\tSet arch chance to F. (DEFAULT: 0.60 (a 15%% chance))\n");
+    print_text("\t\tThe 'a' and 'd' options work together in the sense that\n");
+    print_text("\t\tF(d) > F(a) and F(d) < 1.0 and F(a) < 1.0.  Any other values\n");
+    print_text("\t\twill screw up the logic that determines walls,doors,arches and \n");
+    print_text("\t\topen areas. See documentation. To create an even chance for\n");
+    print_text("\t\twalls,doors,arches and clear areas you would use the following\n");
+    print_text("\t\tcommand line: corrix -w.75 -d.67 -a.33 -n(whatever)\n");
+    print_text("\t-m\tDisable the mouse, even if it exists.\n");
+    print_text("\t-?Hh\tDisplay this screen.\n");
+    print_text("\n");
+    program_echo_screen = true;
+    program_exit(0);
+}

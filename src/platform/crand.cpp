@@ -1,0 +1,16 @@
+// The random source: the C standard's sample generator, computed in 32-bit unsigned
+// arithmetic so that one seed gives the same numbers on every platform and compiler.
+#include "platform/crand.h"
+
+namespace {
+uint32_t crand_state = 1; // the C library starts as if seeded with 1
+}
+
+void crand_seed(uint16_t seed) {
+    crand_state = seed;
+}
+
+int16_t crand_next() {
+    crand_state = crand_state * 1103515245u + 12345u;
+    return static_cast<int16_t>((crand_state / 65536u) % 32768u);
+}

@@ -1,0 +1,214 @@
+// The oblique 3-D view: the plan tipped back about its south edge by a typed angle, every
+// wall, door and arch side of an occupied cell standing up as a textured face on the yellow
+// floors of the listed cells. Drawing it turns the unset sides of occupied cells into walls.
+#include "view3d/view3d.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "display/planview.h"
+#include "display/screen.h"
+#include "model/maze.h"
+#include "printer/dump.h"
+
+const FaceTexture WALL_TEXTURE = {
+    {7, 8, 7, 8, 7, 8, 7, 8, 7, 8}, {8, 7, 8, 7, 8, 7, 8, 7, 8, 7}, {7, 8, 7, 8, 7, 8, 7, 8, 7, 8},
+    {8, 7, 8, 7, 8, 7, 8, 7, 8, 7}, {7, 8, 7, 8, 7, 8, 7, 8, 7, 8}, {8, 7, 8, 7, 8, 7, 8, 7, 8, 7},
+    {7, 8, 7, 8, 7, 8, 7, 8, 7, 8}, {8, 7, 8, 7, 8, 7, 8, 7, 8, 7}, {7, 8, 7, 8, 7, 8, 7, 8, 7, 8},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+const FaceTexture DOOR_TEXTURE = {
+    {7, 8, 7, 10, 10, 10, 10, 8, 7, 8}, {8, 7, 8, 10, 10, 10, 10, 7, 8, 7},
+    {7, 8, 7, 10, 10, 10, 10, 8, 7, 8}, {8, 7, 8, 10, 10, 10, 10, 7, 8, 7},
+    {7, 8, 7, 10, 10, 10, 10, 8, 7, 8}, {8, 7, 8, 10, 10, 10, 10, 7, 8, 7},
+    {7, 8, 7, 10, 10, 10, 10, 8, 7, 8}, {8, 7, 8, 7, 10, 10, 8, 7, 8, 7},
+    {7, 8, 7, 8, 7, 8, 7, 8, 7, 8},     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+const FaceTexture ARCH_TEXTURE = {
+    {13, 13, -1, -1, -1, -1, -1, -1, 13, 13}, {13, 13, -1, -1, -1, -1, -1, -1, 13, 13},
+    {13, 13, -1, -1, -1, -1, -1, -1, 13, 13}, {13, 13, -1, -1, -1, -1, -1, -1, 13, 13},
+    {13, 13, -1, -1, -1, -1, -1, -1, 13, 13}, {13, 13, -1, -1, -1, -1, -1, -1, 13, 13},
+    {7, 13, 13, -1, -1, -1, -1, 13, 13, 8},   {8, 7, 13, 13, -1, -1, 13, 13, 8, 7},
+    {7, 8, 7, 13, 13, 13, 13, 8, 7, 8},       {0, 0, 0, 0, 13, 13, 0, 0, 0, 0},
+};
+
+double tilt_angle = 0.0;
+double tilt_cos = 0.0;
+double tilt_one_minus_cos = 0.0;
+double tilt_sin = 0.0;
+double height_lift[10] = {};
+
+namespace {
+
+constexpr int16_t COLOR_DARK_GREY = 8;
+constexpr int16_t COLOR_YELLOW = 14;
+constexpr int16_t ANSWER_SIZE = 10; // 9 characters and the terminating zero
+
+// The answer's leading decimal number as atof reads it: blanks and tabs skipped, 0.0 when
+// the text holds no number.
+double readangle(const char* text) {
+    while (*text == ' ' || *text == '\t') {
+        text++;
+    }
+    return std::strtod(text, nullptr);
+}
+
+// Asks for the angle until the answer lies from 0 to 90 degrees, both bounds included. An
+// answer that is not a number at all (NaN) is out of range too.
+double askangle() {
+    for (;;) {
+        clearstatus();
+        print_text("Angle?: (0-90) ");
+        char answer[ANSWER_SIZE] = {};
+        read_line(answer, ANSWER_SIZE);
+        double angle = readangle(answer);
+        if (angle >= 0.0 && angle <= 90.0) {
+            return angle;
+        }
+    }
+}
+
+} // namespace
+
+void view3d_reset() {
+    tilt_angle = 0.0;
+    tilt_cos = 0.0;
+    tilt_one_minus_cos = 0.0;
+    tilt_sin = 0.0;
+    for (double& lift : height_lift) {
+        lift = 0.0;
+    }
+}
+
+void settilt(double angle) {
+    tilt_angle = angle;
+    double radians = angle * (4.0 * std::atan(1.0) / 180.0);
+    tilt_cos = std::cos(radians);
+    tilt_one_minus_cos = 1.0 - tilt_cos;
+    tilt_sin = std::sin(radians);
+    double lift = 0.0;
+    for (double& level : height_lift) {
+        level = lift;
+        lift += tilt_sin;
+    }
+}
+
+void draw3d() {
+    set_graphics_mode();
+    set_color(COLOR_DARK_GREY);
+    for (int16_t y = 16; y <= 475; y++) {
+        move_to(40, y);
+        line_to(640, y);
+    }
+
+    settilt(askangle());
+    drawfloor3d();
+    drawfaces3d();
+
+    for (;;) {
+        clearstatus();
+        print_text("Commands: P");
+        int16_t key = read_key();
+        if (key == 'P' || key == 'p') {
+            dumpscreen();
+            continue;
+        }
+        if (key == 0) {
+            // An extended key: its scan code is taken too, so that it does not reach the
+            // command loop as a key of its own.
+            read_key();
+        }
+        return;
+    }
+}
+
+int16_t projectrow(int16_t a, int16_t k) {
+    double p = a * tilt_cos;
+    double q = tilt_one_minus_cos * VIEW_BASELINE + p;
+    double row = q - height_lift[k];
+    return static_cast<int16_t>(std::trunc(row));
+}
+
+void drawfloor3d() {
+    set_color(COLOR_YELLOW);
+    int16_t limit = maxnodes < NODE_SLOTS ? maxnodes : NODE_SLOTS;
+    for (int16_t slot = 0; slot < limit && node_list[slot] != NODE_EMPTY; slot++) {
+        int16_t number = node_list[slot];
+        if (number < 0 || number >= MAXNODES) {
+            continue;
+        }
+        int16_t x = number % GRID_COLUMNS;
+        int16_t y = number / GRID_COLUMNS;
+        for (int16_t a = 10 * y; a <= 10 * y + 9; a++) {
+            int16_t r = projectrow(a, 0) + PLAN_TOP;
+            move_to(40 + 10 * x, r);
+            line_to(50 + 10 * x, r);
+        }
+    }
+}
+
+void drawfaces3d() {
+    for (int16_t y = 0; y < GRID_ROWS; y++) {
+        for (int16_t x = 0; x < GRID_COLUMNS; x++) {
+            if (sidesum(x, y) == 0) {
+                continue;
+            }
+            for (int16_t side = NORTH; side <= WEST; side++) {
+                uint8_t& code = side_of(x, y, side);
+                if (code == SIDE_UNSET) {
+                    code = SIDE_WALL;
+                }
+                switch (code) {
+                case SIDE_WALL:
+                    drawface(WALL_TEXTURE, 10 * x, 10 * y, side);
+                    break;
+                case SIDE_DOOR:
+                    drawface(DOOR_TEXTURE, 10 * x, 10 * y, side);
+                    break;
+                case SIDE_ARCH:
+                    drawface(ARCH_TEXTURE, 10 * x, 10 * y, side);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void drawface(const FaceTexture texture, int16_t a, int16_t b, int16_t side) {
+    for (int16_t k = 0; k < 10; k++) {
+        for (int16_t j = 0; j < 10; j++) {
+            int16_t color = texture[k][j];
+            if (color < 0) {
+                continue;
+            }
+            int16_t px;
+            int16_t offset;
+            switch (side) {
+            case NORTH:
+                px = 40 + a + j;
+                offset = b;
+                break;
+            case EAST:
+                px = 50 + a;
+                offset = b + j;
+                break;
+            case SOUTH:
+                px = 40 + a + j;
+                offset = b + 10;
+                break;
+            case WEST:
+                px = 40 + a;
+                offset = b + j;
+                break;
+            default:
+                return;
+            }
+            set_color(color);
+            put_pixel(px, projectrow(offset, k) + PLAN_TOP);
+        }
+    }
+}
