@@ -37,7 +37,8 @@ void seedrandom() {
     }
 }
 
-void carvingloop() {
+// The generation loop; show is false only when measuring the model alone.
+template <bool show> static void generationloop() {
     walk_dir = static_cast<int16_t>(nextrandom() % 4);
     int16_t last_nodecount = 0;
     int16_t stall_count = 0;
@@ -60,13 +61,23 @@ void carvingloop() {
             last_nodecount = nodecount;
             stall_count = 0;
         }
-        text_at(1, 1);
-        print_text("# NODES: %4d\n", nodecount);
-        if (key_waiting()) {
-            read_key();
-            return;
+        if constexpr (show) {
+            text_at(1, 1);
+            print_text("# NODES: %4d\n", nodecount);
+            if (key_waiting()) {
+                read_key();
+                return;
+            }
         }
     }
+}
+
+void carvingloop() {
+    generationloop<true>();
+}
+
+void carvingloop_model() {
+    generationloop<false>();
 }
 
 void begincarving() {

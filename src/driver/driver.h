@@ -22,5 +22,8 @@ void seedrandom();
 // The generation loop from its step 1; leaves when the target is met or a key was pressed.
 void carvingloop();
 void begincarving();
+// The generation loop without its progress line and key poll: the model's share of a carve,
+// for benchmarks.
+void carvingloop_model();
 // The whole program after the platform is up: never returns (ends through program_exit).
 [[noreturn]] void corrixmain(int argc, char** argv);

@@ -1,0 +1,194 @@
+// Benchmarks of what a user waits for: a carve, a key poll, a redraw, the 3-D picture, the
+// printer dump and the maze files.
+#include "display/planview.h"
+#include "display/screen.h"
+#include "driver/driver.h"
+#include "driver/entry.h"
+#include "files/mazefile.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "platform/crand.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/platformopts.h"
+#include "platform/printerport.h"
+#include "platform/vga.h"
+#include "printer/dump.h"
+#include "view3d/view3d.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int16_t BENCH_TARGET = 1900;
+constexpr uint16_t BENCH_SEED = 1;
+
+bool window_open = false;
+
+void openhost(bool window) {
+    char message[256];
+    if (window && getenv("DISPLAY") != nullptr) {
+        window_open = host_open(false, 2, message, sizeof message);
+    }
+    if (!window_open) {
+        host_open(true, 1, message, sizeof message);
+    }
+}
+
+// The carve of the driver with --seed=1, without the screen: start cell listed, then the
+// generation loop until 1900 cells are listed.
+void carvemodel() {
+    maze_reset();
+    carver_reset();
+    crand_seed(BENCH_SEED);
+    maxnodes = BENCH_TARGET;
+    walk_x = START_X;
+    walk_y = START_Y;
+    nodecount = 0;
+    checknodes();
+    carvingloop_model();
+}
+
+void BM_CarveModelFastLookup(benchmark::State& state) {
+    maze_use_literal_scan(false);
+    for (auto _ : state) {
+        carvemodel();
+    }
+    state.counters["nodes"] = nodecount;
+}
+BENCHMARK(BM_CarveModelFastLookup)->Unit(benchmark::kMillisecond);
+
+void BM_CarveModelLiteralScan(benchmark::State& state) {
+    maze_use_literal_scan(true);
+    for (auto _ : state) {
+        carvemodel();
+    }
+    maze_use_literal_scan(false);
+    state.counters["nodes"] = nodecount;
+}
+BENCHMARK(BM_CarveModelLiteralScan)->Unit(benchmark::kMillisecond);
+
+// The whole headless run `corrix --headless --seed=1 -n1900`: start-up, every progress line,
+// a key poll after every step, and the plan; it ends at the first wait for a key.
+void BM_HeadlessRun(benchmark::State& state) {
+    char program[] = "corrix";
+    char headless[] = "--headless";
+    char seed[] = "--seed=1";
+    char target[] = "-n1900";
+    for (auto _ : state) {
+        char* argv[] = {program, headless, seed, target, nullptr};
+        corrix_run(4, argv);
+    }
+}
+BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond);
+
+void BM_KeyWaiting(benchmark::State& state) {
+    openhost(false);
+    input_reset();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(key_waiting());
+    }
+}
+BENCHMARK(BM_KeyWaiting);
+
+// A large maze on the plan: the 1900-cell carve.
+void largemaze() {
+    carvemodel();
+    screen_reset();
+}
+
+void BM_DrawPlan(benchmark::State& state) {
+    openhost(false);
+    largemaze();
+    for (auto _ : state) {
+        drawplan();
+    }
+}
+BENCHMARK(BM_DrawPlan)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawPlanAndPresent(benchmark::State& state) {
+    openhost(true);
+    largemaze();
+    input_reset();
+    for (auto _ : state) {
+        drawplan();
+        input_present();
+    }
+    state.SetLabel(window_open ? "window" : "headless (no display)");
+}
+BENCHMARK(BM_DrawPlanAndPresent)->Unit(benchmark::kMicrosecond);
+
+void BM_Draw3d45(benchmark::State& state) {
+    openhost(false);
+    largemaze();
+    for (auto _ : state) {
+        set_graphics_mode();
+        set_color(8);
+        for (int16_t y = 16; y <= 475; y++) {
+            move_to(40, y);
+            line_to(640, y);
+        }
+        settilt(45.0);
+        drawfloor3d();
+        drawfaces3d();
+    }
+}
+BENCHMARK(BM_Draw3d45)->Unit(benchmark::kMicrosecond);
+
+void BM_DumpScreen(benchmark::State& state) {
+    openhost(false);
+    largemaze();
+    drawplan();
+    char name[] = "/tmp/corrix-bench-XXXXXX";
+    int fd = mkstemp(name);
+    close(fd);
+    printerport_reset();
+    printerport_set_file(name);
+    for (auto _ : state) {
+        dumpscreen();
+    }
+    printerport_close();
+    unlink(name);
+}
+BENCHMARK(BM_DumpScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteNodes(benchmark::State& state) {
+    largemaze();
+    drawplan();
+    for (auto _ : state) {
+        FILE* stream = fopen("/dev/null", "w");
+        out_stream = stream;
+        writenodes();
+        fclose(stream);
+    }
+    out_stream = stdout;
+}
+BENCHMARK(BM_WriteNodes)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadNodes(benchmark::State& state) {
+    largemaze();
+    drawplan();
+    char name[] = "/tmp/corrix-bench-XXXXXX";
+    int fd = mkstemp(name);
+    close(fd);
+    out_stream = fopen(name, "w");
+    writenodes();
+    fclose(out_stream);
+    out_stream = stdout;
+    for (auto _ : state) {
+        maze_reset();
+        benchmark::DoNotOptimize(readnodes(name));
+    }
+    state.counters["nodes"] = nodecount;
+    unlink(name);
+}
+BENCHMARK(BM_ReadNodes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

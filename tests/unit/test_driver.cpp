@@ -1,0 +1,226 @@
+// The driver's generation loop and the command-line options, run in-process on the headless
+// platform.
+#include "display/screen.h"
+#include "driver/driver.h"
+#include "driver/options.h"
+#include "editor/mouse.h"
+#include "files/mazefile.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/transcript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char message[256];
+        ASSERT_TRUE(host_open(true, 1, message, sizeof message));
+        screen_reset();
+        input_reset();
+        maze_reset();
+        carver_reset();
+        mazefile_reset();
+        mouse_reset();
+        driver_reset();
+        char pattern[] = "/tmp/corrix-driver-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        transcript_close();
+        if (out_stream != stdout && out_stream != nullptr) {
+            fclose(out_stream);
+        }
+        out_stream = stdout;
+        for (const char* name : {"t.txt", "a.dat", "b.dat", "m.dat"}) {
+            unlink((dir_ + "/" + name).c_str());
+        }
+        rmdir(dir_.c_str());
+    }
+    std::vector<std::string> transcript_lines() {
+        transcript_close();
+        std::ifstream stream(dir_ + "/t.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(stream, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    void parse(std::vector<std::string> args) {
+        args.insert(args.begin(), "corrix");
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        parseoptions(static_cast<int>(args.size()), argv.data());
+    }
+    std::string dir_;
+};
+
+TEST_F(DriverTest, SearchnodesRunsAfterExactly500StepsWithoutANewCell) {
+    ASSERT_TRUE(transcript_open((dir_ + "/t.txt").c_str()));
+    // A walled-in start cell: every step turns right on the spot and lists nothing new.
+    for (int16_t side = 0; side < 4; side++) {
+        side_of(START_X, START_Y, side) = SIDE_WALL;
+    }
+    walk_x = START_X;
+    walk_y = START_Y;
+    checknodes();
+    maxnodes = 2;
+    carvingloop();
+    EXPECT_EQ(nodecount, 2);
+
+    std::vector<std::string> lines = transcript_lines();
+    int steps_before = 0;
+    bool searched = false;
+    bool expanded = false;
+    for (const auto& line : lines) {
+        if (line == "print \"In searchnodes()....\\n\"") {
+            searched = true;
+        } else if (line == "print \"In expandnodes()......\"") {
+            expanded = true;
+        } else if (!searched && line.rfind("print \"# NODES:", 0) == 0) {
+            steps_before++;
+        }
+    }
+    EXPECT_TRUE(searched);
+    EXPECT_TRUE(expanded); // no listed cell had an unset side left
+    // The first step counts as progress (the count before it is taken as 0), then 500 in a
+    // row list nothing new.
+    EXPECT_EQ(steps_before, 1 + STALL_LIMIT);
+}
+
+TEST_F(DriverTest, CarvingStopsAtTheTargetOrOnAKeyAndLeavesAScanCodeWaiting) {
+    walk_x = START_X;
+    walk_y = START_Y;
+    nodecount = 0;
+    checknodes();
+    maxnodes = 40;
+    carvingloop();
+    EXPECT_EQ(nodecount, 40);
+
+    // An extended key stops carving after one step; only its 0 is taken.
+    maze_reset();
+    maxnodes = 2000;
+    walk_x = START_X;
+    walk_y = START_Y;
+    checknodes();
+    keyboard_push(0, 80);
+    carvingloop();
+    EXPECT_LE(nodecount, 2); // carving ran one step
+
+    EXPECT_TRUE(keyboard_pending_scan());
+    EXPECT_EQ(read_key(), 80);
+}
+
+TEST_F(DriverTest, OptionValuesAreReadAsTheCommandLineGivesThem) {
+    struct Case {
+        std::vector<std::string> args;
+        int16_t maxnodes;
+        double wall;
+    } cases[] = {
+        {{"-n500"}, 500, 0.47},
+        {{"/n42"}, 42, 0.47},
+        {{"-n"}, 0, 0.47},
+        {{"-n+12"}, 12, 0.47},
+        {{"-n \t-5"}, -5, 0.47},
+        {{"-n12abc"}, 12, 0.47},
+        {{"-n99999999999"}, 32767, 0.47},
+        {{"-n-99999"}, -32768, 0.47},
+        {{"-N500"}, NODES_NOT_GIVEN, 0.47},
+        {{"n500"}, NODES_NOT_GIVEN, 0.47},
+        {{"-"}, NODES_NOT_GIVEN, 0.47},
+        {{"-n5", "-n7"}, 5, 0.47}, // the earlier one is visited last and wins
+        {{"-w.75"}, NODES_NOT_GIVEN, 0.75},
+        {{"-w"}, NODES_NOT_GIVEN, 0.0},
+        {{"-wabc"}, NODES_NOT_GIVEN, 0.0},
+        {{"-w1e-1"}, NODES_NOT_GIVEN, 0.1},
+        {{"-w.2", "/w.3"}, NODES_NOT_GIVEN, 0.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        maze_reset();
+        carver_reset();
+        parse(c.args);
+        EXPECT_EQ(maxnodes, c.maxnodes);
+        EXPECT_DOUBLE_EQ(wall_chance, c.wall);
+    }
+    parse({"-d.67", "-a.33", "-m"});
+    EXPECT_DOUBLE_EQ(door_chance, 0.67);
+    EXPECT_DOUBLE_EQ(arch_chance, 0.33);
+    EXPECT_EQ(mouse_present, 0);
+}
+
+TEST_F(DriverTest, TwoOutputOptionsLeaveTheEarlierAsTheStream) {
+    std::string a = dir_ + "/a.dat", b = dir_ + "/b.dat";
+    ASSERT_LT(a.size(), 40u);
+    parse({"-o" + a, "-o" + b});
+    EXPECT_EQ(access(a.c_str(), F_OK), 0);
+    EXPECT_EQ(access(b.c_str(), F_OK), 0);
+    EXPECT_STREQ(output_name, a.c_str());
+    EXPECT_NE(out_stream, stdout);
+}
+
+TEST_F(DriverTest, ReadingAMazeClearsTheSeedStartWhetherOrNotItOpened) {
+    parse({"-i" + dir_ + "/missing.dat"});
+    EXPECT_EQ(run_flags.loaded_from_file, 0);
+    EXPECT_EQ(run_flags.seed_start, 0);
+    EXPECT_EQ(run_flags.expand_loaded, 0);
+
+    driver_reset();
+    {
+        std::ofstream file(dir_ + "/m.dat");
+        file << " 3  4  1  1  1  1\r\n";
+    }
+    parse({"-x" + dir_ + "/m.dat"});
+    EXPECT_EQ(run_flags.loaded_from_file, -1);
+    EXPECT_EQ(run_flags.expand_loaded, -1);
+    EXPECT_EQ(run_flags.seed_start, 0);
+    EXPECT_EQ(nodecount, 1);
+}
+
+TEST_F(DriverTest, NodeTargetStandingAfterTheFileBoundsTheListWhileReading) {
+    {
+        std::ofstream file(dir_ + "/m.dat");
+        for (int x = 0; x < 10; x++) {
+            file << ' ' << x << "  0  1  1  1  1\n";
+        }
+    }
+    parse({"-i" + dir_ + "/m.dat", "-n4"});
+    EXPECT_EQ(nodecount, 4);
+    maze_reset();
+    parse({"-n4", "-i" + dir_ + "/m.dat"});
+    EXPECT_EQ(nodecount, 10);
+    EXPECT_EQ(maxnodes, 4);
+}
+
+TEST_F(DriverTest, UsageLettersEndTheProgramWithCodeZero) {
+    for (const char* letter : {"-?", "-H", "-h", "/?"}) {
+        SCOPED_TRACE(letter);
+        int16_t code = -1;
+        try {
+            parse({"-n9", letter, "-n5"});
+        } catch (const ProgramExit& end) {
+            code = end.code;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(maxnodes, 5); // options standing before the letter are never applied
+        maze_reset();
+    }
+}
+
+} // namespace
