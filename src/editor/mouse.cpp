@@ -24,8 +24,7 @@ constexpr uint8_t POINTER_COLOR = 15;
 // The pointer's rows, top to bottom, leftmost pixel in the top bit: an arrow whose tip, the
 // hot spot, is the top-left pixel.
 constexpr uint16_t PointerMasks[POINTER_HEIGHT] = {
-    0xFFFC, 0x7FF8, 0x3FF0, 0x1FE0, 0x0FE0, 0x07F8,
-    0x03FE, 0x01C6, 0x00C0, 0x0040, 0x0040, 0x0000,
+    0xFFFC, 0x7FF8, 0x3FF0, 0x1FE0, 0x0FE0, 0x07F8, 0x03FE, 0x01C6, 0x00C0, 0x0040, 0x0040, 0x0000,
 };
 
 constexpr ScreenImage makepointer() {

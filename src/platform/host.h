@@ -39,3 +39,11 @@ bool host_wait(HostEvent* event, int32_t timeout_ms);
 uint64_t host_ticks_ms();
 
 void host_bell();
+
+// The window backend (host_sdl.cpp), reached only through the calls above.
+bool host_window_open(int16_t scale, char* message, size_t size);
+void host_window_close();
+void host_window_present(const uint8_t* indices, int16_t width, int16_t height);
+bool host_window_poll(HostEvent* event);
+bool host_window_wait(HostEvent* event, int32_t timeout_ms);
+void host_window_bell();

@@ -6,6 +6,7 @@
 
 constexpr int32_t KEYSCRIPT_MAX_ITEMS = 65536;
 constexpr int16_t KEYSCRIPT_NAME_SIZE = 256;
+constexpr int16_t KEYSCRIPT_MAX_NAMES = 1024; // file names of <shot> and <text> in one script
 
 enum KeyScriptKind : int16_t {
     SCRIPT_KEY = 0,   // a keystroke: code, and scan when code is 0

@@ -2,7 +2,12 @@
 // 80-column text cells of text mode 3 (25 rows) and of graphics mode (30 rows).
 // The display services draw into it; the window and the screenshots only show it.
 #pragma once
+#include <climits>
 #include <cstdint>
+
+// The C library's <limits.h> may define a CHAR_WIDTH macro (the bits of a char); it is taken in
+// first and dropped, so that the adapter's CHAR_WIDTH below is the one every file sees.
+#undef CHAR_WIDTH
 
 constexpr int16_t SCREEN_WIDTH = 640;
 constexpr int16_t SCREEN_HEIGHT = 480;

@@ -1,8 +1,9 @@
 # corrix in a real SDL2 window: in edit mode the cursor cell follows the pointer moved by
-# xdotool, and a side set there reaches the saved file.
+# xdotool, and a side set there reaches the saved file. No maze is carved, so the node list
+# has room for the edited cells.
 source "$(dirname "$0")/window_lib.bash"
 start_x
-start_corrix --seed=1 -n100 --scale=1
+start_corrix --seed=1 --scale=1
 sleep 0.5
 keys e
 # Screen pixel (145, 76) lies in cell (10, 6): column (145 - 39) / 10, row (76 - 15) / 10.

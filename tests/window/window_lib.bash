@@ -57,14 +57,16 @@ start_corrix() {
 keys() {
     local key
     for key in "$@"; do
-        xdotool key --window "$WINDOW" --delay 30 "$key"
+        xdotool windowfocus "$WINDOW" 2>/dev/null || true
+        xdotool key --delay 30 "$key"
         sleep 0.05
     done
 }
 
 # type_text TEXT: types the characters of TEXT.
 type_text() {
-    xdotool type --window "$WINDOW" --delay 40 "$1"
+    xdotool windowfocus "$WINDOW" 2>/dev/null || true
+    xdotool type --delay 40 "$1"
     sleep 0.1
 }
 

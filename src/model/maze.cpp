@@ -1,0 +1,203 @@
+// The maze model: the grid of side codes, the node list of listed cells with its count and
+// bound, the walker, and the small operations on them. checknodes finds a cell's slot through
+// an index from cell number to slot that every routine filling or emptying the list keeps.
+#include "model/maze.h"
+
+#include "display/screen.h"
+
+#include <cstring>
+
+MazeGrid maze_grid;
+int16_t node_list[NODE_SLOTS];
+int16_t nodecount = 0;
+int16_t maxnodes = NODES_NOT_GIVEN;
+int16_t walk_x = 0;
+int16_t walk_y = 0;
+int16_t walk_dir = NORTH;
+
+// The slot that holds each cell, NODE_EMPTY for a cell that is not listed, and the first empty
+// slot of the list (slots fill from 0 upward without gaps). first_empty is kept apart from
+// nodecount, which its owners may set on their own (the driver zeroes it before listing the
+// start cell), so that the index always describes the list itself.
+static int16_t slot_of[MAXNODES];
+static int16_t first_empty = 0;
+static bool literal_scan = false;
+
+static void emptyindex() {
+    for (int16_t& slot : slot_of) {
+        slot = NODE_EMPTY;
+    }
+    first_empty = 0;
+}
+
+// Builds the index again from the list. Used when the list no longer matches it, which can
+// only happen when the list was written by other means than the routines of this file.
+static void rebuildindex() {
+    emptyindex();
+    int16_t slot = 0;
+    while (slot < MAXNODES && node_list[slot] != NODE_EMPTY) {
+        int16_t cell = node_list[slot];
+        if (cell >= 0 && cell < MAXNODES && slot_of[cell] == NODE_EMPTY) {
+            slot_of[cell] = slot;
+        }
+        slot++;
+    }
+    first_empty = slot;
+}
+
+// Cheap checks that the index still describes the list around the slots it is about to use.
+static bool indexholds(int16_t cell) {
+    if (first_empty < 0 || first_empty > MAXNODES) {
+        return false;
+    }
+    if (node_list[first_empty] != NODE_EMPTY) {
+        return false;
+    }
+    if (first_empty > 0 && node_list[first_empty - 1] == NODE_EMPTY) {
+        return false;
+    }
+    int16_t slot = slot_of[cell];
+    if (slot != NODE_EMPTY && (slot >= first_empty || node_list[slot] != cell)) {
+        return false;
+    }
+    return true;
+}
+
+static void listerror() {
+    text_at(1, 1);
+    print_text("\n\t**** Error in checknodes ****\n");
+}
+
+// Puts cell into the first empty slot, which is slot `slot`.
+static void listcell(int16_t cell, int16_t slot) {
+    node_list[slot] = cell;
+    slot_of[cell] = slot;
+    first_empty = static_cast<int16_t>(slot + 1);
+    nodecount = static_cast<int16_t>(nodecount + 1);
+}
+
+void maze_reset() {
+    memset(&maze_grid, SIDE_UNSET, sizeof maze_grid);
+    for (int16_t& slot : node_list) {
+        slot = NODE_EMPTY;
+    }
+    emptyindex();
+    nodecount = 0;
+    maxnodes = NODES_NOT_GIVEN;
+    walk_x = 0;
+    walk_y = 0;
+    walk_dir = NORTH;
+    literal_scan = false;
+}
+
+int16_t ingrid(int16_t x, int16_t y) {
+    return (x >= 0 && x < GRID_COLUMNS && y >= 0 && y < GRID_ROWS) ? -1 : 0;
+}
+
+int16_t sidesum(int16_t x, int16_t y) {
+    // Every caller passes a cell of the grid; a cell off the grid holds nothing.
+    if (!ingrid(x, y)) {
+        return 0;
+    }
+    const uint8_t* sides = maze_grid.sides[x][y];
+    return static_cast<int16_t>(sides[0] + sides[1] + sides[2] + sides[3]);
+}
+
+void checknodes_scan() {
+    // The walker stands inside the grid whenever a cell is listed; a position off the grid
+    // names no cell, and it finds no slot.
+    if (!ingrid(walk_x, walk_y)) {
+        listerror();
+        return;
+    }
+    int16_t cell = static_cast<int16_t>(walk_y * GRID_COLUMNS + walk_x);
+    // The last slot is the list's end mark; no cell of the grid can need it, since all 2700
+    // distinct cells fit before it.
+    for (int16_t i = 0; i < maxnodes && i < MAXNODES; i++) {
+        if (node_list[i] == cell) {
+            return;
+        }
+        if (node_list[i] == NODE_EMPTY) {
+            if (!indexholds(cell)) {
+                rebuildindex();
+            }
+            listcell(cell, i);
+            return;
+        }
+    }
+    listerror();
+}
+
+void checknodes() {
+    if (literal_scan) {
+        checknodes_scan();
+        return;
+    }
+    if (!ingrid(walk_x, walk_y)) {
+        listerror();
+        return;
+    }
+    int16_t cell = static_cast<int16_t>(walk_y * GRID_COLUMNS + walk_x);
+    if (!indexholds(cell)) {
+        rebuildindex();
+    }
+    // The scan of the first maxnodes slots finds a listed cell only when its slot lies within
+    // them, and otherwise meets the first empty slot only when that lies within them.
+    int16_t slot = slot_of[cell];
+    if (slot != NODE_EMPTY) {
+        if (slot < maxnodes) {
+            return;
+        }
+    } else if (first_empty < maxnodes && first_empty < MAXNODES) {
+        listcell(cell, first_empty);
+        return;
+    }
+    listerror();
+}
+
+void maze_use_literal_scan(bool on) {
+    literal_scan = on;
+}
+
+void movewalker(int16_t direction) {
+    switch (direction) {
+    case NORTH:
+        if (walk_y > 0) {
+            walk_y = static_cast<int16_t>(walk_y - 1);
+        }
+        break;
+    case EAST:
+        if (walk_x < GRID_COLUMNS - 1) {
+            walk_x = static_cast<int16_t>(walk_x + 1);
+        }
+        break;
+    case SOUTH:
+        if (walk_y < GRID_ROWS - 1) {
+            walk_y = static_cast<int16_t>(walk_y + 1);
+        }
+        break;
+    case WEST:
+        if (walk_x > 0) {
+            walk_x = static_cast<int16_t>(walk_x - 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void clearmaze() {
+    memset(&maze_grid, SIDE_UNSET, sizeof maze_grid);
+    for (int16_t& slot : node_list) {
+        slot = NODE_EMPTY;
+    }
+    emptyindex();
+}
+
+void emptynodelist() {
+    for (int16_t i = 0; i < MAXNODES; i++) {
+        node_list[i] = NODE_EMPTY;
+    }
+    emptyindex();
+    nodecount = 0;
+}

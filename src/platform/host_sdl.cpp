@@ -1,0 +1,537 @@
+// The SDL2 window: shows the screen scaled by a whole factor through the window's own software
+// surface, and turns the window's keys, pointer and close button into the host's events.
+// The only file of the program that sees SDL.
+#include "platform/host.h"
+
+#include "platform/palette.h"
+#include "platform/vga.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The pointer may go a little past the screen's right and bottom edges, as the editor's ranges
+// do, so the window holds this many screen pixels more on those sides.
+constexpr int BORDER = 16;
+constexpr int AREA_WIDTH = SCREEN_WIDTH + BORDER;
+constexpr int AREA_HEIGHT = SCREEN_HEIGHT + BORDER;
+
+struct WindowState {
+    SDL_Window* window;
+    SDL_Surface* shadow; // a 32-bit copy, only when the window's surface is not 32-bit
+    int factor;          // whole-number zoom of the picture in the window
+    int origin_x;        // the picture's top left in window pixels
+    int origin_y;
+    int surface_width;
+    int surface_height;
+    bool clear_all; // the border must be painted too (new window size, exposed)
+    bool have_frame;
+    int16_t frame_width;
+    int16_t frame_height;
+    uint8_t frame[SCREEN_HEIGHT][SCREEN_WIDTH]; // the last picture shown, to show it again
+    int16_t buttons;
+    bool skip_text; // the key just pressed was taken as a command key: drop its text
+};
+
+WindowState win;
+
+int floor_div(int value, int divisor) {
+    int quotient = value / divisor;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) {
+        --quotient;
+    }
+    return quotient;
+}
+
+int16_t to_int16(int value) {
+    if (value < INT16_MIN) {
+        return INT16_MIN;
+    }
+    if (value > INT16_MAX) {
+        return INT16_MAX;
+    }
+    return static_cast<int16_t>(value);
+}
+
+// Fits the largest whole factor of the picture and its border into the window, centred.
+void fit_layout(int width, int height) {
+    int factor = width / AREA_WIDTH;
+    if (height / AREA_HEIGHT < factor) {
+        factor = height / AREA_HEIGHT;
+    }
+    if (factor < 1) {
+        factor = 1;
+    }
+    int origin_x = (width - AREA_WIDTH * factor) / 2;
+    int origin_y = (height - AREA_HEIGHT * factor) / 2;
+    origin_x = origin_x < 0 ? 0 : origin_x;
+    origin_y = origin_y < 0 ? 0 : origin_y;
+    if (factor != win.factor || origin_x != win.origin_x || origin_y != win.origin_y ||
+        width != win.surface_width || height != win.surface_height) {
+        win.factor = factor;
+        win.origin_x = origin_x;
+        win.origin_y = origin_y;
+        win.surface_width = width;
+        win.surface_height = height;
+        win.clear_all = true;
+    }
+}
+
+// Writes screen rows first..last of the kept frame into a 32-bit surface, each screen pixel
+// as factor x factor pixels; rows below the frame (text mode is 400 rows high) are black.
+void paint(SDL_Surface* target, int first, int last) {
+    uint32_t colours[PALETTE_SIZE];
+    for (int i = 0; i < PALETTE_SIZE; ++i) {
+        colours[i] =
+            SDL_MapRGB(target->format, EGA_PALETTE[i][0], EGA_PALETTE[i][1], EGA_PALETTE[i][2]);
+    }
+    uint64_t pairs[PALETTE_SIZE]; // two window pixels of one colour, for the zoom of 2
+    for (int i = 0; i < PALETTE_SIZE; ++i) {
+        pairs[i] = (static_cast<uint64_t>(colours[i]) << 32) | colours[i];
+    }
+    int factor = win.factor;
+    int width = SCREEN_WIDTH * factor;
+    if (width > target->w - win.origin_x) {
+        width = target->w - win.origin_x;
+    }
+    int height = (last + 1) * factor;
+    if (height > target->h - win.origin_y) {
+        height = target->h - win.origin_y;
+    }
+    if (width <= 0) {
+        return;
+    }
+    auto* base = static_cast<uint8_t*>(target->pixels) +
+                 static_cast<ptrdiff_t>(win.origin_y) * target->pitch + win.origin_x * 4;
+    for (int dy = first * factor; dy < height; ++dy) {
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(dy) * target->pitch);
+        if (dy % factor != 0) {
+            memcpy(row, base + static_cast<ptrdiff_t>(dy - 1) * target->pitch,
+                   static_cast<size_t>(width) * 4);
+            continue;
+        }
+        int sy = dy / factor;
+        if (!win.have_frame || sy >= win.frame_height) {
+            for (int dx = 0; dx < width; ++dx) {
+                row[dx] = colours[0];
+            }
+            continue;
+        }
+        const uint8_t* source = win.frame[sy];
+        int whole_pixels = width / factor; // screen pixels shown in full on this row
+        if (factor == 1) {
+            for (int sx = 0; sx < whole_pixels; ++sx) {
+                row[sx] = colours[source[sx] & 15];
+            }
+        } else if (factor == 2) {
+            for (int sx = 0; sx < whole_pixels; ++sx) {
+                uint64_t pair = pairs[source[sx] & 15];
+                memcpy(row + 2 * sx, &pair, sizeof pair);
+            }
+        } else {
+            for (int sx = 0; sx < whole_pixels; ++sx) {
+                uint32_t colour = colours[source[sx] & 15];
+                for (int k = 0; k < factor; ++k) {
+                    row[sx * factor + k] = colour;
+                }
+            }
+        }
+        for (int dx = whole_pixels * factor; dx < width; ++dx) {
+            row[dx] = colours[source[whole_pixels] & 15];
+        }
+    }
+}
+
+// Shows screen rows first..last of the kept frame in the window; the whole window when its
+// size changed or it was exposed.
+void show_rows(int first, int last) {
+    if (win.window == nullptr) {
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+    if (surface == nullptr) {
+        return;
+    }
+    fit_layout(surface->w, surface->h);
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        if (win.shadow == nullptr || win.shadow->w != surface->w || win.shadow->h != surface->h) {
+            SDL_FreeSurface(win.shadow);
+            win.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                        SDL_PIXELFORMAT_XRGB8888);
+            win.clear_all = true;
+            if (win.shadow == nullptr) {
+                return;
+            }
+        }
+        target = win.shadow;
+    }
+    bool whole = win.clear_all;
+    if (whole) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        win.clear_all = false;
+        first = 0;
+        last = SCREEN_HEIGHT - 1;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        return;
+    }
+    paint(target, first, last);
+    if (SDL_MUSTLOCK(target)) {
+        SDL_UnlockSurface(target);
+    }
+    SDL_Rect band{win.origin_x, win.origin_y + first * win.factor, SCREEN_WIDTH * win.factor,
+                  (last - first + 1) * win.factor};
+    if (target != surface) {
+        SDL_BlitSurface(target, whole ? nullptr : &band, surface, whole ? nullptr : &band);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(win.window);
+        return;
+    }
+    SDL_Rect window_rect{0, 0, surface->w, surface->h};
+    SDL_Rect visible;
+    if (SDL_IntersectRect(&band, &window_rect, &visible) == SDL_TRUE) {
+        SDL_UpdateWindowSurfaceRects(win.window, &visible, 1);
+    }
+}
+
+void show_frame() {
+    win.clear_all = true;
+    show_rows(0, SCREEN_HEIGHT - 1);
+}
+
+void toggle_fullscreen() {
+    uint32_t flags = SDL_GetWindowFlags(win.window);
+    SDL_SetWindowFullscreen(
+        win.window, (flags & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    win.clear_all = true;
+    show_frame();
+}
+
+void key_event(HostEvent* event, int16_t code, int16_t scan) {
+    memset(event, 0, sizeof *event);
+    event->type = HOST_KEY;
+    event->code = code;
+    event->scan = scan;
+}
+
+// The PC scan code of a navigation key; the keypad gives them with Num Lock off.
+int16_t navigation_scan(SDL_Scancode key, bool num_lock) {
+    switch (key) {
+    case SDL_SCANCODE_UP:
+        return 72;
+    case SDL_SCANCODE_DOWN:
+        return 80;
+    case SDL_SCANCODE_LEFT:
+        return 75;
+    case SDL_SCANCODE_RIGHT:
+        return 77;
+    case SDL_SCANCODE_HOME:
+        return 71;
+    case SDL_SCANCODE_END:
+        return 79;
+    case SDL_SCANCODE_PAGEUP:
+        return 73;
+    case SDL_SCANCODE_PAGEDOWN:
+        return 81;
+    case SDL_SCANCODE_INSERT:
+        return 82;
+    case SDL_SCANCODE_DELETE:
+        return 83;
+    default:
+        break;
+    }
+    if (num_lock) {
+        return 0;
+    }
+    switch (key) {
+    case SDL_SCANCODE_KP_8:
+        return 72;
+    case SDL_SCANCODE_KP_2:
+        return 80;
+    case SDL_SCANCODE_KP_4:
+        return 75;
+    case SDL_SCANCODE_KP_6:
+        return 77;
+    case SDL_SCANCODE_KP_7:
+        return 71;
+    case SDL_SCANCODE_KP_1:
+        return 79;
+    case SDL_SCANCODE_KP_9:
+        return 73;
+    case SDL_SCANCODE_KP_3:
+        return 81;
+    case SDL_SCANCODE_KP_0:
+        return 82;
+    case SDL_SCANCODE_KP_PERIOD:
+        return 83;
+    default:
+        return 0;
+    }
+}
+
+// PC scan codes of the letters a to z, for Alt+letter.
+constexpr int16_t LETTER_SCANS[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// A key press: the keys that give no text (Enter, Backspace, Tab, ESC, Ctrl and Alt with a
+// letter, the extended keys). Printable characters come from the text input instead.
+bool translate_key(const SDL_KeyboardEvent& key, HostEvent* event) {
+    SDL_Keycode sym = key.keysym.sym;
+    uint16_t mod = key.keysym.mod;
+    bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
+    bool ctrl = (mod & KMOD_CTRL) != 0;
+    win.skip_text = false;
+    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
+        win.skip_text = true;
+        if (key.repeat == 0) {
+            toggle_fullscreen();
+        }
+        return false;
+    }
+    int16_t scan = navigation_scan(key.keysym.scancode, (mod & KMOD_NUM) != 0);
+    if (scan != 0) {
+        win.skip_text = true; // a keypad key gives no digit as well
+        key_event(event, 0, scan);
+        return true;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        key_event(event, 0, static_cast<int16_t>(59 + (sym - SDLK_F1)));
+        return true;
+    }
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        key_event(event, 13, 0);
+        return true;
+    case SDLK_BACKSPACE:
+        key_event(event, 8, 0);
+        return true;
+    case SDLK_TAB:
+        key_event(event, 9, 0);
+        return true;
+    case SDLK_ESCAPE:
+        key_event(event, 27, 0);
+        return true;
+    default:
+        break;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z && alt != ctrl) {
+        int letter = sym - SDLK_a;
+        win.skip_text = true;
+        if (alt) {
+            key_event(event, 0, LETTER_SCANS[letter]);
+        } else {
+            key_event(event, static_cast<int16_t>(letter + 1), 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+void mouse_event(HostEvent* event, int x, int y) {
+    memset(event, 0, sizeof *event);
+    event->type = HOST_MOUSE;
+    event->x = to_int16(floor_div(x - win.origin_x, win.factor));
+    event->y = to_int16(floor_div(y - win.origin_y, win.factor));
+    event->buttons = win.buttons;
+}
+
+int16_t button_bit(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// One SDL event into a host event; false for events the program does not see.
+bool translate(const SDL_Event& sdl, HostEvent* event) {
+    switch (sdl.type) {
+    case SDL_QUIT:
+        memset(event, 0, sizeof *event);
+        event->type = HOST_QUIT;
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            memset(event, 0, sizeof *event);
+            event->type = HOST_QUIT;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            win.clear_all = true;
+            show_frame();
+            return false;
+        default:
+            return false;
+        }
+    case SDL_KEYDOWN:
+        return translate_key(sdl.key, event);
+    case SDL_TEXTINPUT: {
+        unsigned char ch = static_cast<unsigned char>(sdl.text.text[0]);
+        if (win.skip_text || ch < 32 || ch > 126 || sdl.text.text[1] != '\0') {
+            win.skip_text = false;
+            return false;
+        }
+        key_event(event, ch, 0);
+        return true;
+    }
+    case SDL_MOUSEMOTION: {
+        uint32_t state = sdl.motion.state;
+        win.buttons = static_cast<int16_t>(((state & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
+                                           ((state & SDL_BUTTON_RMASK) != 0 ? 2 : 0) |
+                                           ((state & SDL_BUTTON_MMASK) != 0 ? 4 : 0));
+        mouse_event(event, sdl.motion.x, sdl.motion.y);
+        return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int16_t bit = button_bit(sdl.button.button);
+        if (bit == 0) {
+            return false;
+        }
+        if (sdl.type == SDL_MOUSEBUTTONDOWN) {
+            win.buttons = static_cast<int16_t>(win.buttons | bit);
+        } else {
+            win.buttons = static_cast<int16_t>(win.buttons & ~bit);
+        }
+        mouse_event(event, sdl.button.x, sdl.button.y);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool host_window_open(int16_t scale, char* message, size_t size) {
+    if (scale < 1) {
+        scale = 1;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        snprintf(message, size,
+                 "corrix: the display could not be opened (%s); use --headless to run without "
+                 "a window",
+                 SDL_GetError());
+        return false;
+    }
+    win.window = SDL_CreateWindow("corrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  AREA_WIDTH * scale, AREA_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    if (win.window == nullptr) {
+        snprintf(message, size,
+                 "corrix: the display could not be opened (%s); use --headless to run without "
+                 "a window",
+                 SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(win.window, AREA_WIDTH, AREA_HEIGHT);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    win.factor = 0;
+    win.buttons = 0;
+    win.skip_text = false;
+    win.have_frame = false;
+    show_frame();
+    return true;
+}
+
+void host_window_close() {
+    if (win.window == nullptr) {
+        return;
+    }
+    SDL_StopTextInput();
+    SDL_FreeSurface(win.shadow);
+    win.shadow = nullptr;
+    SDL_DestroyWindow(win.window);
+    win.window = nullptr;
+    SDL_Quit();
+}
+
+void host_window_present(const uint8_t* indices, int16_t width, int16_t height) {
+    if (width > SCREEN_WIDTH) {
+        width = SCREEN_WIDTH;
+    }
+    if (height > SCREEN_HEIGHT) {
+        height = SCREEN_HEIGHT;
+    }
+    // Only the band of rows that differ from the picture shown is painted and sent.
+    int first = SCREEN_HEIGHT;
+    int last = -1;
+    bool all = !win.have_frame || width != win.frame_width;
+    static const uint8_t BLACK_ROW[SCREEN_WIDTH] = {};
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const uint8_t* row = y < height ? indices + static_cast<ptrdiff_t>(y) * width : BLACK_ROW;
+        if (all || memcmp(row, win.frame[y], static_cast<size_t>(width)) != 0) {
+            memcpy(win.frame[y], row, static_cast<size_t>(width));
+            first = y < first ? y : first;
+            last = y;
+        }
+    }
+    win.frame_width = width;
+    win.frame_height = height;
+    win.have_frame = true;
+    if (last >= 0) {
+        show_rows(first, last);
+    }
+}
+
+bool host_window_poll(HostEvent* event) {
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl) != 0) {
+        if (translate(sdl, event)) {
+            return true;
+        }
+    }
+    event->type = HOST_NONE;
+    return false;
+}
+
+bool host_window_wait(HostEvent* event, int32_t timeout_ms) {
+    uint64_t deadline = host_ticks_ms() + static_cast<uint64_t>(timeout_ms < 0 ? 0 : timeout_ms);
+    for (;;) {
+        SDL_Event sdl;
+        int got = 0;
+        if (timeout_ms < 0) {
+            got = SDL_WaitEvent(&sdl);
+        } else {
+            uint64_t now = host_ticks_ms();
+            if (now >= deadline) {
+                got = SDL_PollEvent(&sdl);
+            } else {
+                got = SDL_WaitEventTimeout(&sdl, static_cast<int>(deadline - now));
+            }
+        }
+        if (got == 0) {
+            event->type = HOST_NONE;
+            return false;
+        }
+        if (translate(sdl, event)) {
+            return true;
+        }
+        if (timeout_ms >= 0 && host_ticks_ms() >= deadline) {
+            return host_window_poll(event);
+        }
+    }
+}
+
+void host_window_bell() {
+    if (win.window != nullptr) {
+        SDL_FlashWindow(win.window, SDL_FLASH_BRIEFLY);
+    }
+}

@@ -1,0 +1,158 @@
+// Input pumping and waiting: takes the window's events into the keyboard buffer and the mouse
+// driver, shows the screen in the window, and plays the key script when the program waits.
+// A key poll costs a clock read unless a millisecond has passed; a wait sleeps in the host.
+#include "platform/input.h"
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/keyscript.h"
+#include "platform/mousedrv.h"
+#include "platform/program.h"
+#include "platform/vga.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr uint64_t PRESENT_INTERVAL_MS = 16; // about 60 pictures a second at most
+
+struct InputState {
+    uint64_t last_pump_ms;
+    uint64_t last_present_ms;
+    uint32_t presented_changes;
+    bool presented_once;
+    bool pointer_known; // the window's pointer has reported a position
+    int16_t pointer_x;  // where the window's pointer was last seen, in screen pixels
+    int16_t pointer_y;
+};
+
+InputState state;
+uint8_t picture[SCREEN_HEIGHT * SCREEN_WIDTH];
+
+void present_now(uint64_t now) {
+    int16_t width = 0;
+    int16_t height = 0;
+    state.presented_changes = vga.changes;
+    state.presented_once = true;
+    state.last_present_ms = now;
+    vga_render(picture, &width, &height);
+    host_present(picture, width, height);
+}
+
+bool screen_changed() {
+    return !state.presented_once || vga.changes != state.presented_changes;
+}
+
+// One host event into the keyboard buffer or the mouse driver; a closed window ends the run.
+void take_event(const HostEvent& event) {
+    switch (event.type) {
+    case HOST_KEY:
+        keyboard_push(event.code, event.scan);
+        break;
+    case HOST_MOUSE:
+        // A position set by the program (function 4) stands until the pointer really moves:
+        // a button pressed or released where the pointer rests keeps it.
+        if (state.pointer_known && event.x == state.pointer_x && event.y == state.pointer_y) {
+            mousedrv_host_event(mousedrv_x(), mousedrv_y(), event.buttons);
+        } else {
+            mousedrv_host_event(event.x, event.y, event.buttons);
+        }
+        state.pointer_known = true;
+        state.pointer_x = event.x;
+        state.pointer_y = event.y;
+        break;
+    case HOST_QUIT:
+        program_exit(0);
+    default:
+        break;
+    }
+}
+
+void drain_events() {
+    HostEvent event;
+    while (host_poll(&event)) {
+        take_event(event);
+    }
+}
+
+void sleep_ms(int32_t ms) {
+    if (ms <= 0) {
+        return;
+    }
+    timespec wanted{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    nanosleep(&wanted, nullptr);
+}
+
+} // namespace
+
+void input_reset() {
+    state = InputState{};
+}
+
+bool input_key_waiting() {
+    if (keyscript_active()) {
+        keyscript_on_key_poll();
+    }
+    if (!host_headless()) {
+        uint64_t now = host_ticks_ms();
+        if (now != state.last_pump_ms) {
+            state.last_pump_ms = now;
+            drain_events();
+            if (screen_changed() && now - state.last_present_ms >= PRESENT_INTERVAL_MS) {
+                present_now(now);
+            }
+        }
+    }
+    return !keyboard_empty();
+}
+
+void input_present() {
+    if (!host_headless() && screen_changed()) {
+        present_now(host_ticks_ms());
+    }
+}
+
+void input_wait(int32_t timeout_ms) {
+    input_present();
+    if (!keyboard_empty()) {
+        return;
+    }
+    if (keyscript_active() && keyscript_turn()) {
+        return;
+    }
+    // The script has been played to its end (or there was none): a headless run ends as a
+    // closed window does; in a window the live keyboard and mouse take over.
+    if (host_headless()) {
+        program_exit(0);
+    }
+    drain_events();
+    if (!keyboard_empty()) {
+        return;
+    }
+    HostEvent event;
+    if (host_wait(&event, timeout_ms)) {
+        take_event(event);
+        drain_events();
+    }
+    input_present();
+}
+
+void input_pause(int32_t ms) {
+    if (host_headless()) {
+        sleep_ms(ms);
+        return;
+    }
+    input_present();
+    uint64_t deadline = host_ticks_ms() + static_cast<uint64_t>(ms < 0 ? 0 : ms);
+    for (;;) {
+        uint64_t now = host_ticks_ms();
+        if (now >= deadline) {
+            break;
+        }
+        HostEvent event;
+        if (host_wait(&event, static_cast<int32_t>(deadline - now))) {
+            take_event(event);
+        }
+    }
+    drain_events();
+}

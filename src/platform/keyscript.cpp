@@ -1,0 +1,410 @@
+// The key script: parses the text of keystrokes and tokens into a fixed list of items, and plays
+// it into the keyboard buffer and the mouse driver whenever the program waits for input, with
+// <after N> pressing its keystroke while the program works, at the N-th key poll.
+#include "platform/keyscript.h"
+
+#include "platform/keyboard.h"
+#include "platform/mousedrv.h"
+#include "platform/pngfile.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct KeyScript {
+    KeyScriptItem items[KEYSCRIPT_MAX_ITEMS];
+    int32_t count;
+    char names[KEYSCRIPT_MAX_NAMES][KEYSCRIPT_NAME_SIZE];
+    int16_t name_count;
+    int32_t next;        // the item that plays next
+    bool after_armed;    // the <after N> at next is counting key polls
+    int32_t after_polls; // key polls counted since it was armed
+};
+
+KeyScript script;
+
+struct NamedKey {
+    const char* word;
+    int16_t code;
+    int16_t scan;
+};
+
+// Tokens that stand for one keystroke: a character code, or 0 and a PC scan code.
+constexpr NamedKey NAMED_KEYS[] = {
+    {"esc", 27, 0},  {"enter", 13, 0}, {"bs", 8, 0},    {"tab", 9, 0},   {"space", 32, 0},
+    {"lt", '<', 0},  {"up", 0, 72},    {"down", 0, 80}, {"left", 0, 75}, {"right", 0, 77},
+    {"home", 0, 71}, {"end", 0, 79},   {"pgup", 0, 73}, {"pgdn", 0, 81}, {"ins", 0, 82},
+    {"del", 0, 83},  {"f1", 0, 59},    {"f2", 0, 60},   {"f3", 0, 61},   {"f4", 0, 62},
+    {"f5", 0, 63},   {"f6", 0, 64},    {"f7", 0, 65},   {"f8", 0, 66},   {"f9", 0, 67},
+    {"f10", 0, 68},
+};
+
+// The parser's position and the message of its first error.
+struct Parser {
+    const char* text;
+    size_t length;
+    size_t at;
+    int32_t line;
+    char* message;
+    size_t size;
+};
+
+bool fail(Parser* p, const char* what, const char* token, size_t token_length) {
+    constexpr size_t SHOWN = 60;
+    if (token != nullptr) {
+        int shown = static_cast<int>(token_length < SHOWN ? token_length : SHOWN);
+        snprintf(p->message, p->size, "key script line %d: %s <%.*s%s>", static_cast<int>(p->line),
+                 what, shown, token, token_length > SHOWN ? "..." : "");
+    } else {
+        snprintf(p->message, p->size, "key script line %d: %s", static_cast<int>(p->line), what);
+    }
+    return false;
+}
+
+KeyScriptItem* new_item(Parser* p) {
+    if (script.count >= KEYSCRIPT_MAX_ITEMS) {
+        snprintf(p->message, p->size, "key script line %d: too many items (at most %d)",
+                 static_cast<int>(p->line), static_cast<int>(KEYSCRIPT_MAX_ITEMS));
+        return nullptr;
+    }
+    KeyScriptItem* item = &script.items[script.count++];
+    memset(item, 0, sizeof *item);
+    item->name_index = -1;
+    return item;
+}
+
+bool add_key(Parser* p, int16_t code, int16_t scan) {
+    KeyScriptItem* item = new_item(p);
+    if (item == nullptr) {
+        return false;
+    }
+    item->kind = SCRIPT_KEY;
+    item->code = code;
+    item->scan = scan;
+    return true;
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_word(const char* word, const char* text, size_t length) {
+    if (strlen(word) != length) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (lower(text[i]) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads one decimal number (with a leading '-' when signed_ok) from args, within
+// lowest..highest, and moves args past it and the blanks after it.
+bool read_number(const char** args, const char* end, bool signed_ok, long lowest, long highest,
+                 long* value) {
+    const char* q = *args;
+    bool negative = false;
+    if (signed_ok && q < end && *q == '-') {
+        negative = true;
+        ++q;
+    }
+    if (q >= end || *q < '0' || *q > '9') {
+        return false;
+    }
+    long magnitude = 0;
+    while (q < end && *q >= '0' && *q <= '9') {
+        magnitude = magnitude * 10 + (*q - '0');
+        if (magnitude > 1000000000000L) {
+            return false;
+        }
+        ++q;
+    }
+    if (q < end && !is_blank(*q)) {
+        return false;
+    }
+    long result = negative ? -magnitude : magnitude;
+    if (result < lowest || result > highest) {
+        return false;
+    }
+    while (q < end && is_blank(*q)) {
+        ++q;
+    }
+    *args = q;
+    *value = result;
+    return true;
+}
+
+bool add_name_item(Parser* p, int16_t kind, const char* args, const char* end, const char* token,
+                   size_t token_length) {
+    while (end > args && is_blank(end[-1])) {
+        --end;
+    }
+    size_t length = static_cast<size_t>(end - args);
+    if (length == 0) {
+        return fail(p, "missing file name in", token, token_length);
+    }
+    if (length >= static_cast<size_t>(KEYSCRIPT_NAME_SIZE)) {
+        return fail(p, "file name too long in", token, token_length);
+    }
+    if (script.name_count >= KEYSCRIPT_MAX_NAMES) {
+        return fail(p, "too many file names at", token, token_length);
+    }
+    KeyScriptItem* item = new_item(p);
+    if (item == nullptr) {
+        return false;
+    }
+    int16_t index = script.name_count++;
+    memcpy(script.names[index], args, length);
+    script.names[index][length] = '\0';
+    item->kind = kind;
+    item->name_index = index;
+    return true;
+}
+
+// One token, the text between '<' and '>'.
+bool parse_token(Parser* p, const char* token, size_t token_length) {
+    const char* end = token + token_length;
+    const char* word_end = token;
+    while (word_end < end && !is_blank(*word_end)) {
+        ++word_end;
+    }
+    size_t word_length = static_cast<size_t>(word_end - token);
+    const char* args = word_end;
+    while (args < end && is_blank(*args)) {
+        ++args;
+    }
+    bool has_args = args < end;
+
+    for (const NamedKey& key : NAMED_KEYS) {
+        if (same_word(key.word, token, word_length)) {
+            if (has_args) {
+                return fail(p, "unexpected value in", token, token_length);
+            }
+            return add_key(p, key.code, key.scan);
+        }
+    }
+    if (same_word("code", token, word_length)) {
+        long code = 0;
+        if (!read_number(&args, end, false, 0, 255, &code) || args != end) {
+            return fail(p, "bad number (0 to 255) in", token, token_length);
+        }
+        // A keystroke of the single code N; code 0 can only come with a scan code, so <code 0>
+        // gives 0 and then the scan code 0.
+        return add_key(p, static_cast<int16_t>(code), 0);
+    }
+    if (same_word("mouse", token, word_length)) {
+        long x = 0;
+        long y = 0;
+        long buttons = 0;
+        if (!read_number(&args, end, true, INT16_MIN, INT16_MAX, &x) ||
+            !read_number(&args, end, true, INT16_MIN, INT16_MAX, &y) ||
+            !read_number(&args, end, false, 0, 7, &buttons) || args != end) {
+            return fail(p, "bad values (X Y and buttons 0 to 7) in", token, token_length);
+        }
+        KeyScriptItem* item = new_item(p);
+        if (item == nullptr) {
+            return false;
+        }
+        item->kind = SCRIPT_MOUSE;
+        item->x = static_cast<int16_t>(x);
+        item->y = static_cast<int16_t>(y);
+        item->buttons = static_cast<int16_t>(buttons);
+        return true;
+    }
+    if (same_word("shot", token, word_length)) {
+        return add_name_item(p, SCRIPT_SHOT, args, end, token, token_length);
+    }
+    if (same_word("text", token, word_length)) {
+        return add_name_item(p, SCRIPT_TEXT, args, end, token, token_length);
+    }
+    if (same_word("after", token, word_length)) {
+        long count = 0;
+        if (!read_number(&args, end, false, 1, INT32_MAX, &count) || args != end) {
+            return fail(p, "bad count (1 to 2147483647) in", token, token_length);
+        }
+        KeyScriptItem* item = new_item(p);
+        if (item == nullptr) {
+            return false;
+        }
+        item->kind = SCRIPT_AFTER;
+        item->count = static_cast<int32_t>(count);
+        return true;
+    }
+    return fail(p, "unknown token", token, token_length);
+}
+
+bool parse_all(Parser* p) {
+    int32_t after_line = 0; // the line of an <after N> still waiting for its keystroke
+    while (p->at < p->length) {
+        char c = p->text[p->at];
+        if (c == '\n') {
+            ++p->line;
+            ++p->at;
+            continue;
+        }
+        if (c == '\r') {
+            if (p->at + 1 >= p->length || p->text[p->at + 1] != '\n') {
+                ++p->line;
+            }
+            ++p->at;
+            continue;
+        }
+        int32_t count_before = script.count;
+        if (c == '<') {
+            size_t close = p->at + 1;
+            while (close < p->length && p->text[close] != '>' && p->text[close] != '\n' &&
+                   p->text[close] != '\r') {
+                ++close;
+            }
+            if (close >= p->length || p->text[close] != '>') {
+                return fail(p, "'<' without its closing '>'", nullptr, 0);
+            }
+            if (!parse_token(p, p->text + p->at + 1, close - p->at - 1)) {
+                return false;
+            }
+            p->at = close + 1;
+        } else {
+            if (!add_key(p, static_cast<uint8_t>(c), 0)) {
+                return false;
+            }
+            ++p->at;
+        }
+        const KeyScriptItem& added = script.items[script.count - 1];
+        if (script.count > count_before && after_line != 0 && added.kind != SCRIPT_KEY) {
+            int32_t line = p->line;
+            p->line = after_line;
+            fail(p, "<after N> must be followed by a keystroke", nullptr, 0);
+            p->line = line;
+            return false;
+        }
+        after_line = added.kind == SCRIPT_AFTER ? p->line : 0;
+    }
+    if (after_line != 0) {
+        p->line = after_line;
+        return fail(p, "<after N> must be followed by a keystroke", nullptr, 0);
+    }
+    return true;
+}
+
+void press(const KeyScriptItem& item) {
+    keyboard_push(item.code, item.scan);
+}
+
+// The <after N> at next presses its keystroke now; the item after that keystroke plays next.
+void press_after() {
+    press(script.items[script.next + 1]);
+    script.next += 2;
+    script.after_armed = false;
+    script.after_polls = 0;
+}
+
+void report_failed_file(const char* what, const char* name) {
+    fprintf(stderr, "corrix: key script could not write the %s file %s\n", what, name);
+}
+
+} // namespace
+
+void keyscript_reset() {
+    script.count = 0;
+    script.name_count = 0;
+    script.next = 0;
+    script.after_armed = false;
+    script.after_polls = 0;
+}
+
+bool keyscript_parse(const char* text, size_t length, char* message, size_t size) {
+    keyscript_reset();
+    if (size > 0) {
+        message[0] = '\0';
+    }
+    Parser parser{text, length, 0, 1, message, size};
+    if (!parse_all(&parser)) {
+        keyscript_reset();
+        return false;
+    }
+    // An <after N> that stands first counts from the start of the run.
+    script.after_armed = script.count > 0 && script.items[0].kind == SCRIPT_AFTER;
+    return true;
+}
+
+bool keyscript_active() {
+    return script.next < script.count;
+}
+
+int32_t keyscript_item_count() {
+    return script.count;
+}
+
+const KeyScriptItem* keyscript_item(int32_t index) {
+    if (index < 0 || index >= script.count) {
+        return nullptr;
+    }
+    return &script.items[index];
+}
+
+const char* keyscript_name(int16_t name_index) {
+    if (name_index < 0 || name_index >= script.name_count) {
+        return "";
+    }
+    return script.names[name_index];
+}
+
+bool keyscript_on_key_poll() {
+    if (!script.after_armed) {
+        return false;
+    }
+    ++script.after_polls;
+    if (script.after_polls < script.items[script.next].count) {
+        return false;
+    }
+    press_after();
+    return true;
+}
+
+bool keyscript_turn() {
+    while (script.next < script.count) {
+        const KeyScriptItem& item = script.items[script.next];
+        switch (item.kind) {
+        case SCRIPT_KEY:
+            ++script.next;
+            press(item);
+            return true;
+        case SCRIPT_MOUSE:
+            ++script.next;
+            mousedrv_host_event(item.x, item.y, item.buttons);
+            return true;
+        case SCRIPT_SHOT:
+            ++script.next;
+            if (!screenshot_write(keyscript_name(item.name_index))) {
+                report_failed_file("screenshot", keyscript_name(item.name_index));
+            }
+            break;
+        case SCRIPT_TEXT:
+            ++script.next;
+            if (!screentext_write(keyscript_name(item.name_index))) {
+                report_failed_file("screen text", keyscript_name(item.name_index));
+            }
+            break;
+        default:
+            // The program waits before the count ran out: the keystroke is pressed now.
+            press_after();
+            return true;
+        }
+    }
+    return false;
+}
+
+void keyscript_on_keystroke_read() {
+    if (!script.after_armed && script.next < script.count &&
+        script.items[script.next].kind == SCRIPT_AFTER) {
+        script.after_armed = true;
+        script.after_polls = 0;
+    }
+}

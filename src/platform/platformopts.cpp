@@ -1,0 +1,173 @@
+// The platform's own command-line options: the "--" words that choose the window or headless
+// mode, the key script, the screenshot, the seed, the printer file, the transcript, the mouse
+// and the window scale. They are taken out of the argument vector wherever they stand.
+#include "platform/platformopts.h"
+
+#include <cstdio>
+#include <cstring>
+
+PlatformOptions platform_options;
+
+void platformopts_reset() {
+    memset(&platform_options, 0, sizeof platform_options);
+    platform_options.scale = 2;
+    memcpy(platform_options.printer, "corrix.prn", sizeof "corrix.prn");
+}
+
+namespace {
+
+enum OptionKind : int16_t { OPT_FLAG, OPT_PATH, OPT_NUMBER };
+
+struct OptionSpec {
+    const char* name; // without the leading "--"
+    int16_t kind;
+    const char* value_hint; // how the value is written, for the messages
+};
+
+constexpr OptionSpec OPTION_TABLE[] = {
+    {"headless", OPT_FLAG, ""}, {"keys", OPT_PATH, "FILE"},    {"screenshot", OPT_PATH, "FILE"},
+    {"seed", OPT_NUMBER, "N"},  {"printer", OPT_PATH, "FILE"}, {"transcript", OPT_PATH, "FILE"},
+    {"no-mouse", OPT_FLAG, ""}, {"scale", OPT_NUMBER, "N"},    {"help", OPT_FLAG, ""},
+};
+
+// Reads a decimal number of digits only, within lowest..highest.
+bool parse_number(const char* text, long lowest, long highest, long* value) {
+    if (*text == '\0') {
+        return false;
+    }
+    long result = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        result = result * 10 + (*p - '0');
+        if (result > highest) {
+            return false;
+        }
+    }
+    if (result < lowest) {
+        return false;
+    }
+    *value = result;
+    return true;
+}
+
+bool copy_path(char* target, const char* value) {
+    size_t length = strlen(value);
+    if (length >= static_cast<size_t>(PLATFORM_PATH_SIZE)) {
+        return false;
+    }
+    memcpy(target, value, length + 1);
+    return true;
+}
+
+// Applies one "--" word; on an error writes the message and returns false.
+bool apply_option(const char* word, char* message, size_t size) {
+    const char* body = word + 2;
+    const char* equals = strchr(body, '=');
+    size_t name_length = equals != nullptr ? static_cast<size_t>(equals - body) : strlen(body);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : OPTION_TABLE) {
+        if (strlen(candidate.name) == name_length &&
+            memcmp(candidate.name, body, name_length) == 0) {
+            spec = &candidate;
+            break;
+        }
+    }
+    if (spec == nullptr) {
+        snprintf(message, size, "corrix: unknown option '%s' (see --help)", word);
+        return false;
+    }
+    if (spec->kind == OPT_FLAG) {
+        if (equals != nullptr) {
+            snprintf(message, size, "corrix: option '--%s' takes no value", spec->name);
+            return false;
+        }
+        if (strcmp(spec->name, "headless") == 0) {
+            platform_options.headless = true;
+        } else if (strcmp(spec->name, "no-mouse") == 0) {
+            platform_options.no_mouse = true;
+        } else {
+            platform_options.help = true;
+        }
+        return true;
+    }
+    if (equals == nullptr || equals[1] == '\0') {
+        snprintf(message, size, "corrix: option '--%s' needs a value: --%s=%s", spec->name,
+                 spec->name, spec->value_hint);
+        return false;
+    }
+    const char* value = equals + 1;
+    if (spec->kind == OPT_NUMBER) {
+        long number = 0;
+        if (strcmp(spec->name, "seed") == 0) {
+            if (!parse_number(value, 0, 65535, &number)) {
+                snprintf(message, size, "corrix: bad value '%s' for --seed (a number 0 to 65535)",
+                         value);
+                return false;
+            }
+            platform_options.seed_given = true;
+            platform_options.seed = static_cast<uint16_t>(number);
+        } else {
+            if (!parse_number(value, 1, 8, &number)) {
+                snprintf(message, size, "corrix: bad value '%s' for --scale (a number 1 to 8)",
+                         value);
+                return false;
+            }
+            platform_options.scale = static_cast<int16_t>(number);
+        }
+        return true;
+    }
+    char* target = platform_options.keys;
+    if (strcmp(spec->name, "screenshot") == 0) {
+        target = platform_options.screenshot;
+    } else if (strcmp(spec->name, "printer") == 0) {
+        target = platform_options.printer;
+    } else if (strcmp(spec->name, "transcript") == 0) {
+        target = platform_options.transcript;
+    }
+    if (!copy_path(target, value)) {
+        snprintf(message, size,
+                 "corrix: the file name for --%s is too long (at most %d characters)", spec->name,
+                 PLATFORM_PATH_SIZE - 1);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool platformopts_parse(int* argc, char** argv, char* message, size_t size) {
+    if (size > 0) {
+        message[0] = '\0';
+    }
+    int kept = *argc > 0 ? 1 : 0;
+    bool ok = true;
+    for (int i = kept; i < *argc; ++i) {
+        const char* word = argv[i];
+        if (word[0] == '-' && word[1] == '-') {
+            if (ok && !apply_option(word, message, size)) {
+                ok = false;
+            }
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    *argc = kept;
+    return ok;
+}
+
+const char* platformopts_help() {
+    return "corrix platform options (they may stand anywhere on the command line):\n"
+           "  --headless          no window: the screen exists in memory only\n"
+           "  --keys=FILE         type the key script FILE ('-' reads it from standard input)\n"
+           "  --screenshot=FILE   when the run ends, write the screen to FILE as a PNG\n"
+           "  --seed=N            seed the random generator with N (0 to 65535), not the clock\n"
+           "  --printer=FILE      where the printer's bytes go (default corrix.prn)\n"
+           "  --transcript=FILE   write a record of every screen call of the run to FILE\n"
+           "  --no-mouse          run without a mouse driver\n"
+           "  --scale=N           window scale factor, 1 to 8 (default 2)\n"
+           "  --help              show this text\n"
+           "For the program's own options, run: corrix -?\n";
+}

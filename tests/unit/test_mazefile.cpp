@@ -1,0 +1,671 @@
+// Maze text file: the reader on well-formed and bad input (short records, stray words, huge
+// and negative numbers, NUL bytes, directories and devices), the dump's exact lines, the round
+// trip, the save prompt, -o dumps, and a fault sweep proving that a failed save loses nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "display/screen.h"
+#include "files/mazefile.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "model/recentre.h"
+#include "platform/crand.h"
+#include "platform/keyboard.h"
+#include "platform/transcript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+struct CellSides {
+    int16_t x, y;
+    std::array<uint8_t, 4> sides;
+    bool operator==(const CellSides&) const = default;
+};
+
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writefile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+// The listed cells with their sides, in list order.
+std::vector<CellSides> listed() {
+    std::vector<CellSides> cells;
+    for (int i = 0; i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
+        int16_t x = static_cast<int16_t>(node_list[i] % 60);
+        int16_t y = static_cast<int16_t>(node_list[i] / 60);
+        cells.push_back({x,
+                         y,
+                         {side_of(x, y, NORTH), side_of(x, y, EAST), side_of(x, y, SOUTH),
+                          side_of(x, y, WEST)}});
+    }
+    return cells;
+}
+
+int occupiedcount() {
+    int count = 0;
+    for (int16_t x = 0; x < GRID_COLUMNS; x++) {
+        for (int16_t y = 0; y < GRID_ROWS; y++) {
+            count += sidesum(x, y) != 0;
+        }
+    }
+    return count;
+}
+
+void setcell(int16_t x, int16_t y, std::array<uint8_t, 4> sides, bool list) {
+    for (int16_t s = 0; s < 4; s++) {
+        side_of(x, y, s) = sides[s];
+    }
+    if (list) {
+        walk_x = x;
+        walk_y = y;
+        checknodes();
+    }
+}
+
+// The model's own rules, whatever was read: the list holds distinct cells of the grid without
+// gaps, nodecount counts them and the end mark is empty.
+void expectsoundmodel() {
+    int filled = 0;
+    while (filled < NODE_SLOTS && node_list[filled] != NODE_EMPTY) {
+        ASSERT_GE(node_list[filled], 0);
+        ASSERT_LT(node_list[filled], MAXNODES);
+        filled++;
+    }
+    EXPECT_EQ(filled, nodecount);
+    EXPECT_EQ(node_list[MAXNODES], NODE_EMPTY);
+    for (int i = filled; i < NODE_SLOTS; i++) {
+        ASSERT_EQ(node_list[i], NODE_EMPTY);
+    }
+}
+
+// Types a line at the keyboard, ended with Enter.
+void typeline(const std::string& text) {
+    for (char ch : text) {
+        keyboard_push(static_cast<unsigned char>(ch), 0);
+    }
+    keyboard_push(13, 0);
+}
+
+// The transcript's form of one printed text.
+std::string printed(const std::string& text) {
+    std::string line = "print \"";
+    for (char ch : text) {
+        if (ch == '\n') {
+            line += "\\n";
+        } else if (ch == '\t') {
+            line += "\\t";
+        } else if (ch == '\a') {
+            line += "\\a";
+        } else {
+            line += ch;
+        }
+    }
+    return line + "\"\n";
+}
+
+const std::string CLEAR_STATUS = "at 1 1\n" + printed(std::string(64, ' ')) + "at 1 1\n";
+
+class MazefileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        screen_reset();
+        maze_reset();
+        carver_reset();
+        recentre_reset();
+        mazefile_reset();
+        crand_seed(1);
+        char pattern[] = "/tmp/cxm.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        transcript_path_ = dir_ + ".transcript";
+    }
+    void TearDown() override {
+        transcript_close();
+        if (out_stream != stdout && out_stream != nullptr) {
+            fclose(out_stream);
+        }
+        mazefile_reset();
+        maze_reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+        fs::remove(transcript_path_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void record() { transcript_open(transcript_path_.c_str()); }
+    std::string recorded() {
+        transcript_close();
+        return readfile(transcript_path_);
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The node dump as writenodes gives it.
+    std::string dump() {
+        std::string file = path("dump.out");
+        FILE* stream = fopen(file.c_str(), "wb");
+        FILE* remembered = out_stream;
+        out_stream = stream;
+        writenodes();
+        out_stream = remembered;
+        fclose(stream);
+        std::string text = readfile(file);
+        fs::remove(file);
+        return text;
+    }
+
+    std::string dir_;
+    std::string transcript_path_;
+};
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    std::vector<CellSides> expected; // listed afterwards, in list order
+};
+
+TEST_F(MazefileTest, ReaderTakesRecordsOfSixNumbers) {
+    const ReadCase cases[] = {
+        {"the writer's own line", " 5 12  1  2  4  1\r\n", {{5, 12, {1, 2, 4, 1}}}},
+        {"LF line ends",
+         "1 2 1 1 1 1\n3 4 2 2 2 2\n",
+         {{1, 2, {1, 1, 1, 1}}, {3, 4, {2, 2, 2, 2}}}},
+        {"several records on a line and one over several lines",
+         "1 2 1 1 1 1 3 4 2 2 2 2\n5\n6\n3\n\n3 3\r\n3",
+         {{1, 2, {1, 1, 1, 1}}, {3, 4, {2, 2, 2, 2}}, {5, 6, {3, 3, 3, 3}}}},
+        {"tabs, CR alone, VT and FF between numbers",
+         "1\t2\t1\r1\v1\f1\r9 9 4 4 4 4\r",
+         {{1, 2, {1, 1, 1, 1}}, {9, 9, {4, 4, 4, 4}}}},
+        {"records in any order are listed column by column",
+         "9 0 1 1 1 1\n2 30 1 1 1 1\n2 3 1 1 1 1\n",
+         {{2, 3, {1, 1, 1, 1}}, {2, 30, {1, 1, 1, 1}}, {9, 0, {1, 1, 1, 1}}}},
+        {"short last record", "1 1 1 1 1 1\n2 2 2\n", {{1, 1, {1, 1, 1, 1}}}},
+        {"no line end after the last record",
+         "1 1 1 1 1 1\n2 2 4 4 4 4",
+         {{1, 1, {1, 1, 1, 1}}, {2, 2, {4, 4, 4, 4}}}},
+        {"a cell twice: the later line stands",
+         "3 3 1 1 1 1\n3 3 2 0 0 0\n",
+         {{3, 3, {2, 0, 0, 0}}}},
+        {"side values keep their low byte", "4 4 7 257 -1 0\n", {{4, 4, {7, 1, 255, 0}}}},
+        {"huge side values keep the low byte of their exact value",
+         "1 1 18446744073709551617 1000000000000000000000000000003 -9223372036854775809 "
+         "2147483903\n",
+         {{1, 1, {1, 3, 255, 255}}}},
+        {"a record of four unset sides lists nothing", "7 7 0 0 0 0\n", {}},
+        {"empty file", "", {}},
+        {"only blanks", " \r\n\t\n", {}},
+        {"records off the grid are passed over",
+         "60 0 1 1 1 1\n0 45 1 1 1 1\n-1 0 1 1 1 1\n0 -1 1 1 1 1\n59 44 2 2 2 2\n",
+         {{59, 44, {2, 2, 2, 2}}}},
+        {"huge coordinates lie off the grid, not wrapped into it",
+         "18446744073709551621 0 1 1 1 1\n4294967301 0 1 1 1 1\n2147483648 0 1 1 1 1\n"
+         "0 -18446744073709551616 1 1 1 1\n10 10 3 3 3 3\n",
+         {{10, 10, {3, 3, 3, 3}}}},
+        {"signs",
+         "+1 +1 +1 -0 +2 -254\n-0 -0 1 1 1 1\n",
+         {{0, 0, {1, 1, 1, 1}}, {1, 1, {1, 0, 2, 2}}}},
+        {"a word ends the reading", "1 1 1 1 1 1\nhello 2 2 2 2 2 2\n", {{1, 1, {1, 1, 1, 1}}}},
+        {"a number glued to a word ends the reading after it",
+         "1 1 1 1 1 1abc 2 2 2 2 2 2\n",
+         {{1, 1, {1, 1, 1, 1}}}},
+        {"a word glued inside a record spoils it", "5abc 1 1 1 1 1\n", {}},
+        {"a lone sign ends the reading", "1 1 1 1 1 -\n", {}},
+        {"a sign before a blank ends the reading", "1 1 - 1 1 1 1\n", {}},
+        {"a hexadecimal number is a zero and a word", "0x10 1 1 1 1 1\n", {}},
+        {"NUL bytes end the reading", "1 1 1 1 1 1\n\0\0\0 2 2 1 1 1 1\n"s, {{1, 1, {1, 1, 1, 1}}}},
+        {"a NUL byte inside a record", "1 1 1\0 1 1 1\n"s, {}},
+        {"bytes above 127 end the reading",
+         "1 1 1 1 1 1\n\xff\xfe 2 2 2 2 2 2\n",
+         {{1, 1, {1, 1, 1, 1}}}},
+    };
+    std::string file = path("case.dat");
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        maze_reset();
+        writefile(file, c.content);
+        walk_dir = EAST;
+        EXPECT_EQ(readnodes(file.c_str()), -1);
+        EXPECT_EQ(listed(), c.expected);
+        EXPECT_EQ(occupiedcount(), static_cast<int>(c.expected.size()));
+        expectsoundmodel();
+        if (!c.expected.empty()) {
+            EXPECT_EQ(walk_x, c.expected.back().x);
+            EXPECT_EQ(walk_y, c.expected.back().y);
+        }
+        EXPECT_EQ(walk_dir, EAST);
+    }
+}
+
+TEST_F(MazefileTest, RecordsAreLaidOverTheGridAndEveryOccupiedCellIsListed) {
+    setcell(0, 0, {1, 1, 1, 1}, true);   // not in the file: kept and listed
+    setcell(40, 3, {2, 0, 0, 0}, false); // occupied, not listed: listed after the load
+    setcell(8, 8, {4, 4, 4, 4}, true);   // replaced by the file
+    setcell(50, 1, {1, 0, 0, 0}, true);
+    writefile(path("over.dat"), "8 8 1 2 3 4\n20 20 4 0 0 0\n50 1 0 0 0 0\n");
+    EXPECT_EQ(readnodes(path("over.dat").c_str()), -1);
+    // (50, 1) was cleared by its record: no longer occupied, so not listed.
+    EXPECT_EQ(listed(), (std::vector<CellSides>{{0, 0, {1, 1, 1, 1}},
+                                                {8, 8, {1, 2, 3, 4}},
+                                                {20, 20, {4, 0, 0, 0}},
+                                                {40, 3, {2, 0, 0, 0}}}));
+    EXPECT_EQ(nodecount, 4);
+    EXPECT_EQ(walk_x, 40);
+    EXPECT_EQ(walk_y, 3);
+}
+
+TEST_F(MazefileTest, ANameThatCannotBeReadChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"missing file", path("missing.dat")},
+        {"a directory", dir_},
+        {"an empty name", ""},
+        {"a name in a missing directory", path("none/maze.dat")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        maze_reset();
+        setcell(3, 4, {1, 2, 3, 4}, true);
+        setcell(9, 1, {4, 0, 0, 0}, false);
+        walk_x = 30;
+        walk_y = 31;
+        walk_dir = WEST;
+        MazeGrid grid = maze_grid;
+        std::vector<int16_t> list(node_list, node_list + NODE_SLOTS);
+        record();
+        EXPECT_EQ(readnodes(c.file.c_str()), 0);
+        EXPECT_EQ(recorded(), printed("\n\nCould not open file '" + c.file + "'...\n"));
+        EXPECT_EQ(memcmp(&grid, &maze_grid, sizeof grid), 0);
+        EXPECT_EQ(list, std::vector<int16_t>(node_list, node_list + NODE_SLOTS));
+        EXPECT_EQ(nodecount, 1);
+        EXPECT_EQ(walk_x, 30);
+        EXPECT_EQ(walk_y, 31);
+        EXPECT_EQ(walk_dir, WEST);
+    }
+}
+
+TEST_F(MazefileTest, DevicesAndBinaryFilesNeverHang) {
+    setcell(6, 6, {1, 1, 1, 1}, false);
+    // /dev/null reads as an empty file; /dev/zero as NUL bytes, which are no number.
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        SCOPED_TRACE(device);
+        emptynodelist();
+        EXPECT_EQ(readnodes(device), -1);
+        EXPECT_EQ(listed(), (std::vector<CellSides>{{6, 6, {1, 1, 1, 1}}}));
+    }
+    // Random bytes, and random bytes drawn from the characters of numbers.
+    std::mt19937 bytes(5);
+    const std::string alphabet = "0123456789 +-\r\n\t";
+    for (int run = 0; run < 40; run++) {
+        SCOPED_TRACE(run);
+        std::string content;
+        for (int i = 0; i < 4000; i++) {
+            content += run % 2 == 0 ? static_cast<char>(bytes() & 0xFF)
+                                    : alphabet[bytes() % alphabet.size()];
+        }
+        writefile(path("noise.dat"), content);
+        maze_reset();
+        maxnodes = static_cast<int16_t>(run * 10);
+        EXPECT_EQ(readnodes(path("noise.dat").c_str()), -1);
+        expectsoundmodel();
+    }
+    // One huge line of digits is read to its end.
+    writefile(path("long.dat"), "1 1 1 1 1 1\n" + std::string(2000000, '7') + " 2 2 2 2 2\n");
+    maze_reset();
+    EXPECT_EQ(readnodes(path("long.dat").c_str()), -1);
+    EXPECT_EQ(listed(), (std::vector<CellSides>{{1, 1, {1, 1, 1, 1}}}));
+}
+
+TEST_F(MazefileTest, MoreOccupiedCellsThanTheBoundStayUnlisted) {
+    writefile(path("six.dat"), "0 0 1 1 1 1\n1 0 1 1 1 1\n2 0 1 1 1 1\n3 0 1 1 1 1\n");
+    maxnodes = 2;
+    record();
+    EXPECT_EQ(readnodes(path("six.dat").c_str()), -1);
+    const std::string error = "at 1 1\n" + printed("\n\t**** Error in checknodes ****\n");
+    EXPECT_EQ(recorded(), error + error);
+    EXPECT_EQ(nodecount, 2);
+    EXPECT_EQ(occupiedcount(), 4);
+}
+
+TEST_F(MazefileTest, DumpWritesOneFixedWidthLinePerListedCellInSlotOrder) {
+    setcell(5, 12, {1, 2, 4, 1}, true);
+    setcell(59, 44, {4, 4, 4, 4}, true);
+    setcell(0, 0, {0, 3, 255, 10}, true);
+    setcell(30, 30, {1, 1, 1, 1}, false);
+    EXPECT_EQ(dump(), " 5 12  1  2  4  1\r\n"
+                      "59 44  4  4  4  4\r\n"
+                      " 0  0  0  3 255 10\r\n");
+    struct Case {
+        int16_t bound;
+        const char* expected;
+    } cases[] = {
+        {2, " 5 12  1  2  4  1\r\n59 44  4  4  4  4\r\n"},
+        {1, " 5 12  1  2  4  1\r\n"},
+        {0, ""},
+        {-5, ""},
+        {32767, " 5 12  1  2  4  1\r\n59 44  4  4  4  4\r\n 0  0  0  3 255 10\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        maxnodes = c.bound;
+        EXPECT_EQ(dump(), c.expected);
+    }
+    maxnodes = NODES_NOT_GIVEN;
+    emptynodelist();
+    EXPECT_EQ(dump(), "");
+}
+
+TEST_F(MazefileTest, AFixtureReadsBackAsSortedLines) {
+    std::string fixture = std::string(CORRIX_FIXTURES) + "/mazes/five_cells.dat";
+    EXPECT_EQ(readnodes(fixture.c_str()), -1);
+    EXPECT_EQ(nodecount, 5);
+    EXPECT_EQ(dump(), " 0 44  1  1  3  1\r\n"
+                      "31 28  1  4  1  1\r\n"
+                      "32 27  2  1  4  3\r\n"
+                      "32 28  4  1  1  2\r\n"
+                      "59  0  1  1  1  4\r\n");
+}
+
+TEST_F(MazefileTest, ACarvedMazeSurvivesSaveAndLoad) {
+    // The generation loop, stall rule included.
+    maxnodes = 400;
+    walk_x = 32;
+    walk_y = 28;
+    checknodes();
+    walk_dir = static_cast<int16_t>(nextrandom() % 4);
+    int16_t last_nodecount = 0;
+    int16_t stall_count = 0;
+    for (int step = 0; step < 1000000 && nodecount < maxnodes; step++) {
+        if (stall_count >= 500) {
+            stall_count = 0;
+            if (!searchnodes()) {
+                expandnodes();
+            }
+            continue;
+        }
+        carvestep();
+        checknodes();
+        if (nodecount == last_nodecount) {
+            stall_count++;
+        } else {
+            last_nodecount = nodecount;
+            stall_count = 0;
+        }
+    }
+    ASSERT_EQ(nodecount, 400);
+    // As the plan view leaves it: no listed cell with an unset side.
+    for (int i = 0; i < nodecount; i++) {
+        for (int16_t s = 0; s < 4; s++) {
+            uint8_t& side = side_of(node_list[i] % 60, node_list[i] / 60, s);
+            if (side == SIDE_UNSET) {
+                side = SIDE_WALL;
+            }
+        }
+    }
+    std::vector<CellSides> carved = listed();
+    std::string file = path("carved.dat");
+    typeline(file);
+    savenodes();
+    std::string first = readfile(file);
+    EXPECT_EQ(first, dump());
+
+    maze_reset();
+    EXPECT_EQ(readnodes(file.c_str()), -1);
+    std::vector<CellSides> loaded = listed();
+    auto bycolumn = [](const CellSides& a, const CellSides& b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    };
+    std::sort(carved.begin(), carved.end(), bycolumn);
+    EXPECT_EQ(loaded, carved);
+
+    // Saved again, the same lines come out sorted by column and then by row.
+    typeline(file);
+    savenodes();
+    std::vector<std::string> lines;
+    std::istringstream in(first);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line + "\n");
+    }
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        int ax = std::stoi(a.substr(0, 2)), ay = std::stoi(a.substr(3, 2));
+        int bx = std::stoi(b.substr(0, 2)), by = std::stoi(b.substr(3, 2));
+        return ax != bx ? ax < bx : ay < by;
+    });
+    std::string sorted;
+    for (const std::string& line : lines) {
+        sorted += line;
+    }
+    EXPECT_EQ(readfile(file), sorted);
+}
+
+TEST_F(MazefileTest, TheSavePromptAsksForAName) {
+    setcell(5, 12, {1, 2, 4, 1}, true);
+    std::string file = path("saved.dat");
+    record();
+    typeline(file);
+    savenodes();
+    std::string transcript = recorded();
+    EXPECT_EQ(transcript.substr(0, CLEAR_STATUS.size()), CLEAR_STATUS);
+    EXPECT_NE(transcript.find(printed("Filename to save to?: ")), std::string::npos);
+    EXPECT_EQ(transcript.find("Could Not"), std::string::npos);
+    EXPECT_EQ(readfile(file), " 5 12  1  2  4  1\r\n");
+    EXPECT_EQ(output_name, file);
+    EXPECT_EQ(out_stream, stdout);
+    EXPECT_EQ(entries(), std::vector<std::string>{"saved.dat"});
+    // A new file gets the permissions a created file gets.
+    struct stat status;
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+}
+
+TEST_F(MazefileTest, AnEmptyNameSavesNothing) {
+    setcell(5, 12, {1, 2, 4, 1}, true);
+    memcpy(output_name, "old", 4);
+    record();
+    typeline("");
+    savenodes();
+    EXPECT_EQ(recorded(), CLEAR_STATUS + printed("Filename to save to?: ") + "key 13\n");
+    EXPECT_EQ(output_name[0], '\0');
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(mazefile_operation_count(), 0);
+}
+
+TEST_F(MazefileTest, ANameThatCannotBeWrittenIsReported) {
+    setcell(5, 12, {1, 2, 4, 1}, true);
+    fs::create_directory(path("sub"));
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"a missing directory", path("none/x.dat")},
+        {"a directory", path("sub")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record();
+        typeline(c.file);
+        savenodes();
+        std::string transcript = recorded();
+        std::string message =
+            CLEAR_STATUS + printed("\aCould Not Open '" + c.file + "' For Write...\n");
+        ASSERT_GE(transcript.size(), message.size());
+        EXPECT_EQ(transcript.substr(transcript.size() - message.size()), message);
+        EXPECT_EQ(out_stream, stdout);
+        EXPECT_EQ(entries(), std::vector<std::string>{"sub"});
+        EXPECT_TRUE(fs::is_empty(path("sub")));
+    }
+}
+
+TEST_F(MazefileTest, ATypedNameIsCutToTheBuffer) {
+    setcell(1, 1, {1, 1, 1, 1}, true);
+    std::string prefix = path("");
+    std::string typed = prefix + std::string(30, 'n'); // within the keyboard's 64 keystrokes
+    typeline(typed);
+    savenodes();
+    std::string kept = std::string(OUTPUT_NAME_SIZE - 1 - prefix.size(), 'n');
+    EXPECT_EQ(entries(), std::vector<std::string>{kept});
+    EXPECT_EQ(strlen(output_name), static_cast<size_t>(OUTPUT_NAME_SIZE - 1));
+}
+
+TEST_F(MazefileTest, SavingKeepsAnOldFilesPermissionsAndFollowsLinks) {
+    setcell(1, 1, {1, 1, 1, 1}, true);
+    std::string file = path("kept.dat");
+    writefile(file, "old\n");
+    chmod(file.c_str(), 0640);
+    fs::create_symlink("kept.dat", path("link.dat"));
+    typeline(path("link.dat"));
+    savenodes();
+    EXPECT_TRUE(fs::is_symlink(path("link.dat")));
+    EXPECT_EQ(readfile(file), " 1  1  1  1  1  1\r\n");
+    struct stat status;
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"kept.dat", "link.dat"}));
+}
+
+TEST_F(MazefileTest, SavingToADeviceWritesToIt) {
+    // A device cannot be replaced by a renamed file, and must not be.
+    setcell(1, 1, {1, 1, 1, 1}, true);
+    typeline("/dev/null");
+    record();
+    savenodes();
+    EXPECT_EQ(recorded().find("Could Not"), std::string::npos);
+    struct stat status;
+    ASSERT_EQ(stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    typeline("/dev/full");
+    record();
+    savenodes();
+    EXPECT_NE(recorded().find(printed("\aCould Not Write '/dev/full'...\n")), std::string::npos);
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// Every file operation of a save made to fail in turn: the old file stays byte for byte, or
+// (with no old file) no file appears; no temporary is left; the failure is shown.
+TEST_F(MazefileTest, AFailedSaveLosesNothing) {
+    for (int16_t x = 0; x < 12; x++) {
+        setcell(x, 7, {1, 2, 3, 4}, true);
+    }
+    std::string file = path("maze.dat");
+    std::string expected = dump();
+    typeline(file);
+    savenodes();
+    ASSERT_EQ(readfile(file), expected);
+    int32_t operations = mazefile_operation_count();
+    // Open, one write a line, flush, sync, close, rename.
+    EXPECT_EQ(operations, nodecount + 5);
+
+    for (bool old_file : {true, false}) {
+        for (int32_t k = 1; k <= operations + 1; k++) {
+            SCOPED_TRACE(testing::Message()
+                         << (old_file ? "over an old file" : "new file") << ", operation " << k);
+            fs::remove(file);
+            if (old_file) {
+                writefile(file, "the old maze\r\n");
+            }
+            mazefile_fail_operation(k);
+            record();
+            typeline(file);
+            savenodes();
+            std::string transcript = recorded();
+            mazefile_fail_operation(0);
+            EXPECT_EQ(mazefile_operation_count(), k <= operations ? k : operations);
+            EXPECT_EQ(out_stream, stdout);
+            if (k > operations) {
+                EXPECT_EQ(readfile(file), expected);
+                EXPECT_EQ(transcript.find("Could Not"), std::string::npos);
+                continue;
+            }
+            std::string message = k == 1 ? "\aCould Not Open '" + file + "' For Write...\n"
+                                         : "\aCould Not Write '" + file + "'...\n";
+            EXPECT_NE(transcript.find(CLEAR_STATUS + printed(message)), std::string::npos);
+            if (old_file) {
+                EXPECT_EQ(readfile(file), "the old maze\r\n");
+                EXPECT_EQ(entries(), std::vector<std::string>{"maze.dat"});
+            } else {
+                EXPECT_TRUE(entries().empty());
+            }
+        }
+    }
+}
+
+TEST_F(MazefileTest, AnOutputFileGetsOneCompleteDumpPerSave) {
+    setcell(2, 3, {1, 1, 4, 1}, true);
+    setcell(2, 4, {4, 1, 1, 1}, true);
+    std::string file = path("out.dat");
+    memcpy(output_name, file.c_str(), file.size() + 1);
+    out_stream = fopen(file.c_str(), "w");
+    ASSERT_NE(out_stream, nullptr);
+    record();
+    savenodes();
+    savenodes();
+    EXPECT_EQ(recorded(), ""); // no prompt, no message
+    fflush(out_stream);
+    const std::string once = " 2  3  1  1  4  1\r\n 2  4  4  1  1  1\r\n";
+    EXPECT_EQ(readfile(file), once + once);
+    EXPECT_EQ(mazefile_operation_count(), 3); // two lines and the flush
+
+    // Each write and the flush made to fail in turn: the failure is shown every time.
+    for (int32_t k = 1; k <= 3; k++) {
+        SCOPED_TRACE(k);
+        mazefile_fail_operation(k);
+        record();
+        savenodes();
+        EXPECT_EQ(recorded(), CLEAR_STATUS + printed("\aCould Not Write '" + file + "'...\n"));
+    }
+    mazefile_fail_operation(0);
+    fclose(out_stream);
+    out_stream = stdout;
+
+    // Read back, the two dumps give the maze once.
+    maze_reset();
+    EXPECT_EQ(readnodes(file.c_str()), -1);
+    EXPECT_EQ(listed(), (std::vector<CellSides>{{2, 3, {1, 1, 4, 1}}, {2, 4, {4, 1, 1, 1}}}));
+}
+
+TEST_F(MazefileTest, AnOutputFileOnAFullDiskReportsTheFailure) {
+    for (int16_t x = 0; x < 60; x++) {
+        for (int16_t y = 0; y < 45; y++) {
+            setcell(x, y, {1, 1, 1, 1}, true);
+        }
+    }
+    memcpy(output_name, "/dev/full", 10);
+    out_stream = fopen("/dev/full", "w");
+    ASSERT_NE(out_stream, nullptr);
+    record();
+    savenodes();
+    EXPECT_EQ(recorded(), CLEAR_STATUS + printed("\aCould Not Write '/dev/full'...\n"));
+}
+
+} // namespace

@@ -1,0 +1,474 @@
+// The display services: text positioning and formatted output, lines, rectangles, pixels,
+// images drawn by exclusive-or, key and line input from the keyboard buffer, and the transcript
+// of the screen calls.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "display/screen.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/keyscript.h"
+#include "platform/program.h"
+#include "platform/transcript.h"
+#include "platform/vga.h"
+
+namespace {
+
+std::string cell_text(int16_t row, int16_t column, size_t length) {
+    return std::string(reinterpret_cast<const char*>(&vga.cells[row][column]), length);
+}
+
+std::string cell_row(int16_t row) {
+    std::string text(reinterpret_cast<const char*>(vga.cells[row]), TEXT_COLUMNS);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+int count_pixels(uint8_t color) {
+    int count = 0;
+    for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
+        for (int16_t x = 0; x < SCREEN_WIDTH; x++) {
+            count += vga.pixels[y][x] == color;
+        }
+    }
+    return count;
+}
+
+// Types keys into the keyboard buffer; "~" and a character stand for an extended key whose
+// scan code is that character's code ("~K" is Left, 75; "~S" is Delete, 83).
+void push_keys(const char* keys) {
+    for (const char* p = keys; *p != '\0'; p++) {
+        if (*p == '~' && p[1] != '\0') {
+            p++;
+            keyboard_push(0, static_cast<unsigned char>(*p));
+        } else {
+            keyboard_push(static_cast<unsigned char>(*p), 0);
+        }
+    }
+}
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        transcript_close();
+        keyscript_reset();
+        input_reset();
+        screen_reset();
+    }
+    void TearDown() override { transcript_close(); }
+};
+
+class GraphicsTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        set_graphics_mode();
+    }
+};
+
+struct PrintCase {
+    const char* name;
+    void (*print)();
+    const char* shown;
+};
+
+TEST_F(ScreenTest, PrintTextFollowsPrintfAtTheTextPosition) {
+    const PrintCase cases[] = {
+        {"plain %d", [] { print_text("Max Nodes: %d", 500); }, "Max Nodes: 500"},
+        {"%2d pads", [] { print_text("X:%2d", 5); }, "X: 5"},
+        {"%4d pads", [] { print_text("[%4d]", 42); }, "[  42]"},
+        {"%4d negative", [] { print_text("[%4d]", -12); }, "[ -12]"},
+        {"%3d does not cut", [] { print_text("[%3d]", 1234); }, "[1234]"},
+        {"%4x", [] { print_text("B: %4x", 255); }, "B:   ff"},
+        {"%s", [] { print_text("'%s'", "maze.dat"); }, "'maze.dat'"},
+        {"%% is one sign", [] { print_text("53%% chance"); }, "53% chance"},
+    };
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text_mode();
+        text_at(3, 5);
+        c.print();
+        EXPECT_EQ(cell_row(2), std::string(4, ' ') + c.shown);
+        EXPECT_EQ(vga.cursor_column, 4 + static_cast<int16_t>(std::strlen(c.shown)));
+    }
+}
+
+TEST_F(ScreenTest, LineEndsAndTabsInPrintedText) {
+    text_at(3, 1);
+    print_text("Max Nodes: %d\n", 500);
+    print_text("Nodecount: %d\n", 0);
+    EXPECT_EQ(cell_row(2), "Max Nodes: 500");
+    EXPECT_EQ(cell_row(3), "Nodecount: 0"); // the second line lands on row 4
+    EXPECT_EQ(vga.cursor_row, 4);
+    EXPECT_EQ(vga.cursor_column, 0);
+    text_at(1, 1);
+    print_text("\n\t**** Error ****\n");
+    EXPECT_EQ(cell_row(1), "        **** Error ****");
+    print_text("\t\tE\tEdit");
+    EXPECT_EQ(cell_text(2, 16, 1), "E");
+    EXPECT_EQ(cell_text(2, 24, 4), "Edit");
+}
+
+TEST_F(ScreenTest, TextAtIsOneBasedAndStaysOnTheScreen) {
+    set_graphics_mode();
+    text_at(28, 1);
+    print_text("MX");
+    EXPECT_EQ(cell_text(27, 0, 2), "MX");
+    int lit = 0;
+    for (int16_t y = 27 * 16; y < 28 * 16; y++) {
+        for (int16_t x = 0; x < 16; x++) {
+            lit += vga.pixels[y][x] == 15;
+        }
+    }
+    EXPECT_GT(lit, 0); // painted into pixel rows 432-447
+    text_at(40, 90);
+    EXPECT_EQ(vga.cursor_row, 29);
+    EXPECT_EQ(vga.cursor_column, 79);
+    set_text_mode();
+    text_at(0, -3);
+    EXPECT_EQ(vga.cursor_row, 0);
+    EXPECT_EQ(vga.cursor_column, 0);
+    text_at(28, 1); // text mode has only 25 rows
+    EXPECT_EQ(vga.cursor_row, 24);
+}
+
+TEST_F(ScreenTest, GraphicsModeIsBlackAndTextModeIsCleared) {
+    set_graphics_mode();
+    EXPECT_EQ(vga.mode, VIDEO_GRAPHICS);
+    EXPECT_EQ(count_pixels(0), SCREEN_WIDTH * SCREEN_HEIGHT);
+    print_text("text");
+    set_text_mode();
+    EXPECT_EQ(vga.mode, VIDEO_TEXT);
+    EXPECT_EQ(cell_row(0), "");
+    EXPECT_EQ(vga.cursor_row, 0);
+    EXPECT_EQ(vga.cursor_column, 0);
+}
+
+struct LineCase {
+    const char* name;
+    int16_t x0, y0, x1, y1;
+    int drawn; // pixels on the screen
+};
+
+TEST_F(GraphicsTest, LinesIncludeBothEndsAndDropPointsOffTheScreen) {
+    const LineCase cases[] = {
+        {"background line runs out to x = 650", 40, 16, 650, 16, 600},
+        {"one point", 7, 9, 7, 9, 1},
+        {"vertical", 50, 16, 50, 26, 11},
+        {"vertical upwards", 50, 26, 50, 16, 11},
+        {"diagonal", 0, 0, 5, 5, 6},
+        {"shallow", 10, 10, 20, 13, 11},
+        {"steep backwards", 12, 30, 10, 10, 21},
+        {"from off the left edge", -5, 100, 5, 100, 6},
+        {"wholly off the screen", -20, -20, -1, -3, 0},
+        {"past the bottom right corner", 630, 470, 650, 490, 10},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_graphics_mode();
+        set_color(7);
+        move_to(c.x0, c.y0);
+        line_to(c.x1, c.y1);
+        EXPECT_EQ(count_pixels(7), c.drawn);
+        if (c.x0 >= 0 && c.x0 < 640 && c.y0 >= 0 && c.y0 < 480) {
+            EXPECT_EQ(get_pixel(c.x0, c.y0), 7);
+        }
+        if (c.x1 >= 0 && c.x1 < 640 && c.y1 >= 0 && c.y1 < 480) {
+            EXPECT_EQ(get_pixel(c.x1, c.y1), 7);
+        }
+        // The pen stays at the end: a second line from there starts at the same point.
+        set_color(4);
+        line_to(c.x1, c.y1);
+        if (c.x1 >= 0 && c.x1 < 640 && c.y1 >= 0 && c.y1 < 480) {
+            EXPECT_EQ(get_pixel(c.x1, c.y1), 4);
+        }
+    }
+}
+
+TEST_F(GraphicsTest, SlopedLineHasOnePixelPerStepAlongItsLongerAxis) {
+    set_color(9);
+    move_to(100, 200);
+    line_to(107, 230);
+    for (int16_t y = 200; y <= 230; y++) {
+        int in_row = 0;
+        int16_t at = -1;
+        for (int16_t x = 95; x <= 112; x++) {
+            if (get_pixel(x, y) == 9) {
+                in_row++;
+                at = x;
+            }
+        }
+        ASSERT_EQ(in_row, 1) << "row " << y;
+        int16_t ideal = static_cast<int16_t>(100 + (7 * (y - 200) + 15) / 30);
+        EXPECT_LE(std::abs(at - ideal), 1) << "row " << y;
+    }
+}
+
+TEST_F(GraphicsTest, RectanglesIncludeBothCornersInAnyOrder) {
+    struct RectCase {
+        int16_t x1, y1, x2, y2;
+    };
+    const RectCase corners[] = {{5, 8, 10, 12}, {10, 12, 5, 8}, {10, 8, 5, 12}, {5, 12, 10, 8}};
+    for (const RectCase& r : corners) {
+        SCOPED_TRACE(testing::Message() << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2);
+        set_graphics_mode();
+        set_color(14);
+        fill_rect(r.x1, r.y1, r.x2, r.y2);
+        EXPECT_EQ(count_pixels(14), 6 * 5);
+        EXPECT_EQ(get_pixel(5, 8), 14);
+        EXPECT_EQ(get_pixel(10, 12), 14);
+        EXPECT_EQ(get_pixel(4, 8), 0);
+        EXPECT_EQ(get_pixel(10, 13), 0);
+
+        set_graphics_mode();
+        set_color(13);
+        frame_rect(r.x1, r.y1, r.x2, r.y2);
+        EXPECT_EQ(count_pixels(13), 2 * 6 + 2 * 3);
+        EXPECT_EQ(get_pixel(5, 12), 13);
+        EXPECT_EQ(get_pixel(10, 8), 13);
+        EXPECT_EQ(get_pixel(7, 10), 0); // inside stays
+    }
+    set_graphics_mode();
+    set_color(2);
+    fill_rect(630, 470, 650, 490);
+    EXPECT_EQ(count_pixels(2), 10 * 10);
+}
+
+TEST_F(GraphicsTest, PixelsOffTheScreenAreDroppedAndReadAsBlack) {
+    set_color(5);
+    put_pixel(0, 0);
+    put_pixel(639, 479);
+    put_pixel(-1, 0);
+    put_pixel(640, 5);
+    put_pixel(3, 480);
+    EXPECT_EQ(count_pixels(5), 2);
+    EXPECT_EQ(get_pixel(0, 0), 5);
+    EXPECT_EQ(get_pixel(639, 479), 5);
+    EXPECT_EQ(get_pixel(-1, 0), 0);
+    EXPECT_EQ(get_pixel(0, -1), 0);
+    EXPECT_EQ(get_pixel(640, 479), 0);
+    EXPECT_EQ(get_pixel(639, 480), 0);
+    set_color(21); // only the 16 indices exist
+    put_pixel(1, 1);
+    EXPECT_EQ(get_pixel(1, 1), 5);
+}
+
+TEST_F(ScreenTest, TextModeHasNoPixelsToDrawOn) {
+    set_color(9);
+    put_pixel(10, 10);
+    move_to(0, 0);
+    line_to(100, 0);
+    fill_rect(0, 0, 20, 20);
+    EXPECT_EQ(count_pixels(9), 0);
+    EXPECT_EQ(get_pixel(10, 10), 0);
+}
+
+TEST_F(GraphicsTest, GrabImageKeepsTheRectangleAndReadsBlackOffTheScreen) {
+    for (int16_t y = 0; y < 4; y++) {
+        for (int16_t x = 0; x < 4; x++) {
+            vga.pixels[y][x] = static_cast<uint8_t>(1 + x + 4 * y);
+        }
+    }
+    ScreenImage image;
+    grab_image(1, 1, -2, -2, &image);
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 4);
+    EXPECT_EQ(image.pixels[0][0], 0);
+    EXPECT_EQ(image.pixels[1][3], 0);
+    EXPECT_EQ(image.pixels[2][2], 1); // screen (0, 0)
+    EXPECT_EQ(image.pixels[3][2], 5); // screen (0, 1)
+    EXPECT_EQ(image.pixels[2][3], 2); // screen (1, 0)
+
+    grab_image(0, 0, 99, 99, &image);
+    EXPECT_EQ(image.width, IMAGE_MAX_SIDE);
+    EXPECT_EQ(image.height, IMAGE_MAX_SIDE);
+}
+
+TEST_F(GraphicsTest, XorTwiceRestoresTheScreenAlsoAtItsEdges) {
+    for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
+        for (int16_t x = 0; x < SCREEN_WIDTH; x++) {
+            vga.pixels[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 16);
+        }
+    }
+    static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
+    std::memcpy(before, vga.pixels, sizeof before);
+
+    ScreenImage mark;
+    mark.width = 5;
+    mark.height = 3;
+    for (int16_t row = 0; row < 3; row++) {
+        for (int16_t column = 0; column < 5; column++) {
+            mark.pixels[row][column] = static_cast<uint8_t>(1 + column + 5 * row);
+        }
+    }
+    const int16_t places[][2] = {{100, 50}, {-2, -1}, {637, 478}, {-10, 300}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(testing::Message() << place[0] << "," << place[1]);
+        xor_image(place[0], place[1], &mark);
+        for (int16_t row = 0; row < 3; row++) {
+            for (int16_t column = 0; column < 5; column++) {
+                int16_t x = static_cast<int16_t>(place[0] + column);
+                int16_t y = static_cast<int16_t>(place[1] + row);
+                if (x >= 0 && x < 640 && y >= 0 && y < 480) {
+                    EXPECT_EQ(vga.pixels[y][x], before[y][x] ^ mark.pixels[row][column]);
+                }
+            }
+        }
+        xor_image(place[0], place[1], &mark);
+        EXPECT_EQ(std::memcmp(before, vga.pixels, sizeof before), 0);
+    }
+}
+
+TEST_F(ScreenTest, ReadKeyGivesAnExtendedKeyAsTwoCodes) {
+    keyboard_push(0, 72);
+    keyboard_push('p', 0);
+    EXPECT_EQ(read_key(), 0);
+    EXPECT_EQ(read_key(), 72);
+    EXPECT_EQ(read_key(), 'p');
+    EXPECT_TRUE(keyboard_empty());
+    EXPECT_EQ(cell_row(0), ""); // nothing echoed
+}
+
+TEST_F(ScreenTest, KeyWaitingConsumesNothing) {
+    EXPECT_EQ(key_waiting(), 0);
+    keyboard_push('x', 0);
+    EXPECT_EQ(key_waiting(), -1);
+    EXPECT_EQ(key_waiting(), -1);
+    EXPECT_EQ(read_key(), 'x');
+    EXPECT_EQ(key_waiting(), 0);
+}
+
+TEST_F(ScreenTest, ReadKeyWaitsForTheKeyScriptAndArmsItsAfter) {
+    const char script[] = "a<after 3>b";
+    char message[200];
+    ASSERT_TRUE(keyscript_parse(script, sizeof script - 1, message, sizeof message)) << message;
+    EXPECT_EQ(read_key(), 'a'); // the empty keyboard waits, and the wait plays the script
+    // Reading the last waiting keystroke arms <after 3>: the third poll presses 'b'.
+    EXPECT_EQ(key_waiting(), 0);
+    EXPECT_EQ(key_waiting(), 0);
+    EXPECT_EQ(key_waiting(), -1);
+    EXPECT_EQ(read_key(), 'b');
+    // A headless run whose script has nothing left ends when it waits again.
+    EXPECT_THROW(read_key(), ProgramExit);
+    keyscript_reset();
+}
+
+struct LineInputCase {
+    const char* name;
+    int16_t size;
+    const char* keys;
+    const char* taken;
+    const char* shown; // row 1 after the prompt "? "
+};
+
+TEST_F(ScreenTest, ReadLineEchoesEditsAndRefusesWhatDoesNotFit) {
+    const LineInputCase cases[] = {
+        {"plain", 10, "maze.dat\r", "maze.dat", "? maze.dat"},
+        {"empty", 10, "\r", "", "?"},
+        {"the tenth character does not fit", 10, "abcdefghijk\r", "abcdefghi", "? abcdefghi"},
+        {"backspace erases", 10, "ab\bc\r", "ac", "? ac"},
+        {"backspace at a full buffer makes room", 4, "abcd\be\r", "abe", "? abe"},
+        {"backspace stops at the line start", 10, "\b\bx\r", "x", "? x"},
+        {"extended keys and ESC are passed over", 10, "a~K\x1b~Sb\r", "ab", "? ab"},
+        {"control characters are passed over", 10, "a\tb\x01\r", "ab", "? ab"},
+        {"size 1 takes nothing", 1, "abc\r", "", "?"},
+    };
+    for (const LineInputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen_reset();
+        print_text("? ");
+        push_keys(c.keys);
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        read_line(buffer, c.size);
+        EXPECT_STREQ(buffer, c.taken);
+        EXPECT_EQ(buffer[c.size], '#'); // nothing written past the end
+        EXPECT_EQ(cell_row(0), c.shown);
+        EXPECT_EQ(vga.cursor_row, 1); // Enter is echoed as a line end
+        EXPECT_EQ(vga.cursor_column, 0);
+        EXPECT_TRUE(keyboard_empty());
+    }
+}
+
+TEST_F(GraphicsTest, ReadLineBackspaceErasesTheCellInThePicture) {
+    print_text("Angle?: (0-90) ");
+    push_keys("45\b\r");
+    char buffer[10];
+    read_line(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "4");
+    for (int16_t y = 0; y < 16; y++) {
+        for (int16_t x = 16 * 8; x < 17 * 8; x++) {
+            ASSERT_EQ(vga.pixels[y][x], 0); // where the 5 was
+        }
+    }
+}
+
+class TranscriptTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        char name[] = "/tmp/corrix-transcript-XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path = name;
+        ASSERT_TRUE(transcript_open(path.c_str()));
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        std::remove(path.c_str());
+    }
+    std::string contents() {
+        transcript_close();
+        std::string text;
+        FILE* file = std::fopen(path.c_str(), "r");
+        if (file != nullptr) {
+            char chunk[512];
+            size_t got = 0;
+            while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+                text.append(chunk, got);
+            }
+            std::fclose(file);
+        }
+        return text;
+    }
+    std::string path;
+};
+
+TEST_F(TranscriptTest, RecordsEveryScreenCallAsOneLine) {
+    set_graphics_mode();
+    text_at(1, 1);
+    print_text("NODES: %4d", 12);
+    print_text("a\"b\\c\n\t\a%c%c%c|", 1, 127, 200);
+    run_command("cls");
+    keyboard_push(0, 72);
+    keyboard_push('Y', 0);
+    read_key();
+    read_key();
+    read_key();
+    set_text_mode();
+    EXPECT_EQ(contents(), "mode 18\n"
+                          "at 1 1\n"
+                          "print \"NODES:   12\"\n"
+                          "print \"a\\\"b\\\\c\\n\\t\\a\\x01\\x7f\\xc8|\"\n"
+                          "command \"cls\"\n"
+                          "key 0\n"
+                          "key 72\n"
+                          "key 89\n"
+                          "mode 3\n");
+}
+
+TEST_F(TranscriptTest, CommandLinesAreEscapedAndClosedTranscriptIsSilent) {
+    run_command("bad \"quoted\"\tline");
+    transcript_close();
+    print_text("after close");
+    text_at(2, 2);
+    EXPECT_EQ(contents(), "command \"bad \\\"quoted\\\"\\tline\"\n");
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// corrix-printout: shows what a 9-pin Epson printer would make of a printer file (such as the
+// one corrix's print command writes): OUT.pdf gets every page as a 612 x 792 point PDF page,
+// OUT.png one 360 dots-per-inch PNG per page. Black round dots on white paper.
+#include "printer/paper.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr const char* PROGRAM = "corrix-printout";
+constexpr size_t INPUT_LIMIT = 64u * 1024u * 1024u;
+constexpr size_t NAME_SIZE = 4096;
+
+// PNG pages at 360 dots per inch: 5 pixels a point. A dot column is 6 pixels wide and a dot row
+// 5 pixels high; a dot is a 5-pixel disc in the left 5 pixels of its column, so its centre lies
+// 2.5 pixels from the column's left edge and the top of its row, as in the PDF (0.5 point).
+constexpr int32_t PNG_SCALE = 5;
+constexpr int32_t PNG_WIDTH = PAPER_WIDTH_POINTS * PNG_SCALE;   // 3060
+constexpr int32_t PNG_HEIGHT = PAPER_HEIGHT_POINTS * PNG_SCALE; // 3960
+constexpr int32_t PNG_LEFT = PAPER_LEFT_MARGIN_POINTS * PNG_SCALE;
+constexpr int32_t PNG_COLUMN_PIXELS = 6;
+constexpr int32_t PNG_ROW_BYTES = (PNG_WIDTH + 7) / 8;
+constexpr png_uint_32 PNG_PIXELS_PER_METRE = 14173; // 360 per inch
+
+// The disc: for each of its 5 pixel rows, the first and last pixel it covers.
+constexpr int32_t DiscSpan[PNG_SCALE][2] = {{1, 3}, {0, 4}, {0, 4}, {0, 4}, {1, 3}};
+
+uint8_t input[INPUT_LIMIT + 1];
+
+void usage(FILE* to) {
+    fprintf(to,
+            "usage: %s IN.prn OUT.pdf|OUT.png\n"
+            "Renders the byte stream of a 9-pin Epson printer onto 8.5 x 11 inch pages.\n"
+            "OUT.pdf: one PDF with every page. OUT.png: one PNG per page at 360 dots per\n"
+            "inch; with more than one page, the page number goes before \".png\"\n"
+            "(OUT-1.png, OUT-2.png, ...).\n",
+            PROGRAM);
+}
+
+bool endswith(const char* name, const char* tail) {
+    size_t n = strlen(name);
+    size_t t = strlen(tail);
+    return n >= t && strcasecmp(name + n - t, tail) == 0;
+}
+
+// Reads the whole file into input; false with a message on stderr.
+bool readinput(const char* path, size_t* length) {
+    FILE* in = fopen(path, "rb");
+    if (in == nullptr) {
+        fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, path, strerror(errno));
+        return false;
+    }
+    size_t total = 0;
+    while (total < sizeof input) {
+        size_t got = fread(input + total, 1, sizeof input - total, in);
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    bool failed = ferror(in) != 0;
+    int error = errno;
+    fclose(in);
+    if (failed) {
+        fprintf(stderr, "%s: cannot read %s: %s\n", PROGRAM, path, strerror(error));
+        return false;
+    }
+    if (total > INPUT_LIMIT) {
+        fprintf(stderr, "%s: %s is larger than %zu MiB\n", PROGRAM, path,
+                INPUT_LIMIT / (1024u * 1024u));
+        return false;
+    }
+    *length = total;
+    return true;
+}
+
+// A file that could not be written whole is not left behind half-written (only a plain file:
+// a name that leads to a device stays).
+void removepartial(const char* path) {
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+        remove(path);
+    }
+}
+
+// The PDF goes out through this program's own stream, so that every failed write and the
+// closing flush are seen (cairo's own file stream does not check the close).
+int pdf_errno;
+
+cairo_status_t pdfwrite(void* closure, const unsigned char* data, unsigned int length) {
+    FILE* out = static_cast<FILE*>(closure);
+    if (fwrite(data, 1, length, out) != length) {
+        pdf_errno = errno != 0 ? errno : EIO;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Every page on one PDF surface, each dot a filled circle 1 point across.
+bool writepdf(const char* path, const PaperDots* result) {
+    FILE* out = fopen(path, "wb");
+    if (out == nullptr) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, strerror(errno));
+        return false;
+    }
+    pdf_errno = 0;
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(pdfwrite, out, PAPER_WIDTH_POINTS, PAPER_HEIGHT_POINTS);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, PROGRAM);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const double column_points = 72.0 / 60.0;
+    for (int16_t page = 0; page < paper_page_count(result); page++) {
+        for (int16_t row = 0; row < PAPER_ROWS; row++) {
+            bool any = false;
+            for (int16_t column = 0; column < PAPER_COLUMNS; column++) {
+                if (paper_dot(result, page, row, column) == 0) {
+                    continue;
+                }
+                double x = PAPER_LEFT_MARGIN_POINTS + column * column_points + 0.5;
+                double y = row + 0.5;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, x, y, 0.5, 0, 2 * 3.14159265358979323846);
+                any = true;
+            }
+            if (any) {
+                cairo_fill(cr);
+            }
+        }
+        cairo_show_page(cr);
+    }
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS) {
+        status = cairo_surface_status(surface);
+    }
+    cairo_surface_destroy(surface);
+    int error = pdf_errno;
+    if (fflush(out) != 0 && error == 0) {
+        error = errno;
+    }
+    if (fclose(out) != 0 && error == 0) {
+        error = errno;
+    }
+    if (status != CAIRO_STATUS_SUCCESS || error != 0) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path,
+                error != 0 ? strerror(error) : cairo_status_to_string(status));
+        removepartial(path);
+        return false;
+    }
+    return true;
+}
+
+// One pixel row of a PNG page, one bit a pixel, 1 white: the discs of the dot row it crosses.
+void pngrow(const PaperDots* result, int16_t page, int32_t y, png_byte* line) {
+    memset(line, 0xFF, PNG_ROW_BYTES);
+    int16_t row = static_cast<int16_t>(y / PNG_SCALE);
+    const int32_t* span = DiscSpan[y % PNG_SCALE];
+    for (int16_t column = 0; column < PAPER_COLUMNS; column++) {
+        if (paper_dot(result, page, row, column) == 0) {
+            continue;
+        }
+        int32_t left = PNG_LEFT + column * PNG_COLUMN_PIXELS;
+        for (int32_t x = left + span[0]; x <= left + span[1]; x++) {
+            line[x / 8] = static_cast<png_byte>(line[x / 8] & ~(0x80 >> (x % 8)));
+        }
+    }
+}
+
+// What went wrong inside libpng: its message, and errno as the failing write left it.
+char png_failure[256];
+int png_errno;
+
+[[noreturn]] void pngfailed(png_structp png, png_const_charp message) {
+    png_errno = errno;
+    snprintf(png_failure, sizeof png_failure, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void pngwarning(png_structp, png_const_charp) {}
+
+bool writepngpage(const char* path, const PaperDots* result, int16_t page) {
+    FILE* out = fopen(path, "wb");
+    if (out == nullptr) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, strerror(errno));
+        return false;
+    }
+    png_failure[0] = '\0';
+    png_errno = 0;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngfailed, pngwarning);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    static png_byte line[PNG_ROW_BYTES];
+    // Set only after the last libpng call that can jump back here.
+    volatile bool written = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, PNG_WIDTH, PNG_HEIGHT, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_pHYs(png, info, PNG_PIXELS_PER_METRE, PNG_PIXELS_PER_METRE, PNG_RESOLUTION_METER);
+        png_write_info(png, info);
+        for (int32_t y = 0; y < PNG_HEIGHT; y++) {
+            pngrow(result, page, y, line);
+            png_write_row(png, line);
+        }
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    int error = 0;
+    if (written && (fflush(out) != 0 || ferror(out) != 0)) {
+        error = errno;
+    }
+    if (fclose(out) != 0 && error == 0) {
+        error = errno;
+    }
+    if (!written || error != 0) {
+        const char* why = strerror(error);
+        if (!written) {
+            why = png_errno != 0 ? strerror(png_errno)
+                                 : (png_failure[0] != '\0' ? png_failure : "PNG encoding failed");
+        }
+        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, why);
+        removepartial(path);
+        return false;
+    }
+    return true;
+}
+
+// A single page goes to OUT itself; several go to OUT with "-N" before ".png", N from 1.
+bool writepng(const char* path, const PaperDots* result) {
+    int16_t pages = paper_page_count(result);
+    if (pages == 1) {
+        return writepngpage(path, result, 0);
+    }
+    size_t stem = strlen(path) - 4;
+    for (int16_t page = 0; page < pages; page++) {
+        char name[NAME_SIZE];
+        int n = snprintf(name, sizeof name, "%.*s-%d%s", static_cast<int>(stem), path, page + 1,
+                         path + stem);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof name) {
+            fprintf(stderr, "%s: output name too long: %s\n", PROGRAM, path);
+            return false;
+        }
+        if (!writepngpage(name, result, page)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The renderer's problems, one line each, after the input's name.
+void reportproblems(const char* path, const PaperDots* result) {
+    const char* line = result->messages;
+    while (*line != '\0') {
+        const char* end = strchr(line, '\n');
+        int n = end == nullptr ? static_cast<int>(strlen(line)) : static_cast<int>(end - line);
+        fprintf(stderr, "%s: %s: %.*s\n", PROGRAM, path, n, line);
+        if (end == nullptr) {
+            break;
+        }
+        line = end + 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc != 3 || argv[1][0] == '\0') {
+        usage(stderr);
+        return 2;
+    }
+    const char* in_name = argv[1];
+    const char* out_name = argv[2];
+    bool pdf = endswith(out_name, ".pdf");
+    bool png = endswith(out_name, ".png");
+    if (!pdf && !png) {
+        fprintf(stderr, "%s: %s: the output name must end in .pdf or .png\n", PROGRAM, out_name);
+        usage(stderr);
+        return 2;
+    }
+    size_t length = 0;
+    if (!readinput(in_name, &length)) {
+        return 1;
+    }
+    paper_reset();
+    paper_render(input, length, &paper);
+    reportproblems(in_name, &paper);
+    bool written = pdf ? writepdf(out_name, &paper) : writepng(out_name, &paper);
+    return written ? 0 : 1;
+}

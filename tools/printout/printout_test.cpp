@@ -1,0 +1,262 @@
+// End-to-end tests of corrix-printout: the program run on small printer files, its exit codes
+// and messages checked, and the PNG pages read back pixel by pixel where dots must (not) be.
+// PDF output is checked for its header and page count.
+#include "printer/paper.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PAGE_PIXELS_WIDE = 3060;
+constexpr int PAGE_PIXELS_HIGH = 3960;
+
+struct Outcome {
+    int status; // exit code, or -1 when the program did not exit normally
+    std::string errors;
+};
+
+class PrintoutTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        work = fs::path(PRINTOUT_WORK) / info->name();
+        fs::remove_all(work);
+        fs::create_directories(work);
+    }
+
+    std::string path(const char* name) const { return (work / name).string(); }
+
+    std::string writestream(const char* name, const std::vector<uint8_t>& bytes) const {
+        std::string p = path(name);
+        std::ofstream out(p, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+
+    // Runs the program with args, its stdout and stderr into files of the work folder.
+    Outcome run(const std::vector<std::string>& args) const {
+        std::vector<char*> argv;
+        std::string program = PRINTOUT_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& a : copies) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        std::string out_file = path("stdout.txt");
+        std::string err_file = path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        Outcome result{-1, ""};
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return result;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        if (WIFEXITED(wstatus)) {
+            result.status = WEXITSTATUS(wstatus);
+        }
+        std::ifstream err(err_file);
+        result.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    fs::path work;
+};
+
+// Reads a PNG page as 8-bit grey; false when it cannot be read.
+bool readpng(const std::string& file, std::vector<uint8_t>* pixels, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
+        return false;
+    }
+    image.format = PNG_FORMAT_GRAY;
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    pixels->assign(PNG_IMAGE_SIZE(image), 0);
+    bool ok = png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+// The pixel at the centre of the dot of (row, column) on a PNG page.
+uint8_t dotpixel(const std::vector<uint8_t>& pixels, int row, int column) {
+    int x = PAPER_LEFT_MARGIN_POINTS * 5 + column * 6 + 2;
+    int y = row * 5 + 2;
+    return pixels[static_cast<size_t>(y) * PAGE_PIXELS_WIDE + static_cast<size_t>(x)];
+}
+
+std::string readtext(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ESC A 8; columns 0..2 as 0x80, 0x01, 0xFF; LF CR; then one dot at the left of the next line.
+const std::vector<uint8_t> SmallStream = {27,   'A', 8,  27, 'K', 3, 0, 0x80, 0x01,
+                                          0xFF, 10,  13, 27, 'K', 1, 0, 0x80};
+
+TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
+    std::string in = writestream("in.prn", SmallStream);
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {in}, {in, path("out.pdf"), "extra"}, {in, path("out.txt")}, {in, path("outpng")}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.size());
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.errors.find("usage: corrix-printout IN.prn OUT.pdf|OUT.png"), std::string::npos)
+            << r.errors;
+    }
+    EXPECT_FALSE(fs::exists(path("out.txt")));
+}
+
+TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
+    std::string in = writestream("in.prn", SmallStream);
+    Outcome missing = run({path("missing.prn"), path("out.png")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.errors.find("cannot open"), std::string::npos) << missing.errors;
+    Outcome directory = run({work.string(), path("out.png")});
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_FALSE(fs::exists(path("out.png")));
+    for (const char* name : {"no/such/dir/out.png", "no/such/dir/out.pdf"}) {
+        SCOPED_TRACE(name);
+        Outcome r = run({in, path(name)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.errors.find("cannot write"), std::string::npos) << r.errors;
+    }
+    // A full disk: the program says so and fails.
+    for (const char* name : {"full.png", "full.pdf"}) {
+        SCOPED_TRACE(name);
+        fs::create_symlink("/dev/full", path(name));
+        Outcome r = run({in, path(name)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.errors.find("cannot write " + path(name)), std::string::npos) << r.errors;
+    }
+}
+
+TEST_F(PrintoutTest, PngPageHoldsTheDotsOfTheStream) {
+    std::string in = writestream("in.prn", SmallStream);
+    Outcome r = run({in, path("out.png")});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(readpng(path("out.png"), &pixels, &width, &height));
+    ASSERT_EQ(width, PAGE_PIXELS_WIDE);
+    ASSERT_EQ(height, PAGE_PIXELS_HIGH);
+    struct Dot {
+        int row;
+        int column;
+        bool struck;
+    };
+    const Dot dots[] = {{0, 0, true},  {1, 0, false}, {7, 0, false},  {0, 1, false}, {7, 1, true},
+                        {0, 2, true},  {3, 2, true},  {7, 2, true},   {8, 0, true},  {9, 0, false},
+                        {8, 1, false}, {0, 3, false}, {0, 479, false}};
+    for (const Dot& d : dots) {
+        SCOPED_TRACE(testing::Message() << "row " << d.row << " column " << d.column);
+        EXPECT_EQ(dotpixel(pixels, d.row, d.column), d.struck ? 0 : 255);
+    }
+    // Eleven dots of 21 black pixels each (a 5-pixel disc without its corners), nothing else.
+    size_t black = 0;
+    for (uint8_t p : pixels) {
+        black += p == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(black, 11u * 21u);
+    // The print line starts 0.25 inch (90 pixels) from the sheet's left edge.
+    EXPECT_EQ(pixels[2 * PAGE_PIXELS_WIDE + 89], 255);
+    EXPECT_EQ(pixels[2 * PAGE_PIXELS_WIDE + 90], 0);
+}
+
+TEST_F(PrintoutTest, SeveralPngPagesAreNumbered) {
+    std::vector<uint8_t> stream = {27, 'K', 1, 0, 0x80, 12, 12, 27, 'K', 1, 0, 0x01};
+    std::string in = writestream("in.prn", stream);
+    Outcome r = run({in, path("out.png")});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_FALSE(fs::exists(path("out.png")));
+    EXPECT_FALSE(fs::exists(path("out-4.png")));
+    struct Page {
+        const char* name;
+        int row;
+    };
+    const Page pages[] = {{"out-1.png", 0}, {"out-2.png", -1}, {"out-3.png", 7}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        std::vector<uint8_t> pixels;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(readpng(path(page.name), &pixels, &width, &height));
+        size_t black = 0;
+        for (uint8_t p : pixels) {
+            black += p == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(black, page.row < 0 ? 0u : 21u);
+        if (page.row >= 0) {
+            EXPECT_EQ(dotpixel(pixels, page.row, 0), 0);
+        }
+    }
+}
+
+TEST_F(PrintoutTest, PdfHasOnePageForEachSheet) {
+    std::string one = writestream("one.prn", SmallStream);
+    std::string two = writestream("two.prn", {27, 'K', 1, 0, 0x80, 12, 27, 'K', 1, 0, 0x80});
+    struct Case {
+        std::string in;
+        const char* out;
+        const char* count;
+    };
+    const Case cases[] = {{one, "one.pdf", "/Count 1"}, {two, "two.PDF", "/Count 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        Outcome r = run({c.in, path(c.out)});
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::string pdf = readtext(path(c.out));
+        EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        EXPECT_NE(pdf.find(c.count), std::string::npos);
+        EXPECT_NE(pdf.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+    }
+}
+
+TEST_F(PrintoutTest, MalformedStreamRendersWhatItHoldsAndSaysWhy) {
+    std::string in = writestream("in.prn", {27, 'z', 27, 'K', 5, 0, 0xFF});
+    Outcome r = run({in, path("out.png")});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find("corrix-printout: " + in + ": truncated bit image: 1 of 5 bytes\n"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_NE(r.errors.find(": unknown escape commands skipped: 1\n"), std::string::npos);
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(readpng(path("out.png"), &pixels, &width, &height));
+    EXPECT_EQ(dotpixel(pixels, 0, 0), 0);
+    EXPECT_EQ(dotpixel(pixels, 7, 0), 0);
+    EXPECT_EQ(dotpixel(pixels, 0, 1), 255);
+}
+
+} // namespace
