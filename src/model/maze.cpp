@@ -21,6 +21,7 @@ int16_t walk_dir = NORTH;
 // start cell), so that the index always describes the list itself.
 static int16_t slot_of[MAXNODES];
 static int16_t first_empty = 0;
+// The benchmarks' switch to the literal scan; not part of the model, so maze_reset keeps it.
 static bool literal_scan = false;
 
 static void emptyindex() {
@@ -87,7 +88,6 @@ void maze_reset() {
     walk_x = 0;
     walk_y = 0;
     walk_dir = NORTH;
-    literal_scan = false;
 }
 
 int16_t ingrid(int16_t x, int16_t y) {

@@ -85,6 +85,7 @@ class MazeTest : public testing::TestWithParam<bool> {
     }
     void TearDown() override {
         transcript_close();
+        maze_use_literal_scan(false);
         maze_reset();
     }
 };
@@ -432,6 +433,7 @@ TEST(MazeDifferential, IndexAgreesWithTheLiteralScan) {
         EXPECT_GT(errors, 0); // the sequences do reach the refusing bounds
     }
     std::remove(path.c_str());
+    maze_use_literal_scan(false);
     maze_reset();
 }
 
@@ -464,6 +466,7 @@ TEST(MazeDifferential, FillingTheWholeGridAgrees) {
     }
     EXPECT_EQ(lists[0], lists[1]);
     ASSERT_EQ(runs[0].size(), runs[1].size());
+    maze_use_literal_scan(false);
     for (size_t step = 0; step < runs[0].size(); step++) {
         ASSERT_TRUE(runs[0][step] == runs[1][step]) << "first difference at step " << step;
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -553,22 +554,26 @@ TEST_F(MazefileTest, SavingKeepsAnOldFilesPermissionsAndFollowsLinks) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"kept.dat", "link.dat"}));
 }
 
-TEST_F(MazefileTest, SavingToADeviceWritesToIt) {
-    // A device cannot be replaced by a renamed file, and must not be.
+TEST_F(MazefileTest, SavingToAPipeWritesIntoIt) {
+    // A file that is not a regular one (a pipe here, a device such as /dev/null in use) cannot
+    // be replaced by a renamed file, and must not be: the dump is written into it.
     setcell(1, 1, {1, 1, 1, 1}, true);
-    typeline("/dev/null");
+    std::string pipe = path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    typeline(pipe);
     record();
     savenodes();
     EXPECT_EQ(recorded().find("Could Not"), std::string::npos);
+    char buffer[64] = {};
+    ssize_t got = read(reader, buffer, sizeof buffer - 1);
+    close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), " 1  1  1  1  1  1\r\n");
     struct stat status;
-    ASSERT_EQ(stat("/dev/null", &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
-    typeline("/dev/full");
-    record();
-    savenodes();
-    EXPECT_NE(recorded().find(printed("\aCould Not Write '/dev/full'...\n")), std::string::npos);
-    ASSERT_EQ(stat("/dev/full", &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 }
 
 // Every file operation of a save made to fail in turn: the old file stays byte for byte, or
