@@ -47,9 +47,10 @@ TEST(Commands, SavedMazeReadBackIsTheSameMazeSortedByColumn) {
 
 TEST(Commands, GrowAddsTwentyCellsAndRestartCarvesAnew) {
     TempDir dir;
-    ASSERT_EQ(run_corrix(dir, {"--seed=4", "-n200"}, "Sa.dat<enter>XSb.dat<enter>RSc.dat<enter><esc>Y")
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        run_corrix(dir, {"--seed=4", "-n200"}, "Sa.dat<enter>XSb.dat<enter>RSc.dat<enter><esc>Y")
+            .exit_code,
+        0);
     EXPECT_EQ(count_lines(dir.read("a.dat")), 200);
     EXPECT_EQ(count_lines(dir.read("b.dat")), 220);
     std::string restarted = dir.read("c.dat");
@@ -60,8 +61,8 @@ TEST(Commands, GrowAddsTwentyCellsAndRestartCarvesAnew) {
 
 TEST(Commands, LowerAndUpperCaseRunTheSameCommand) {
     TempDir dir;
-    ASSERT_EQ(run_corrix(dir, {"--seed=5", "-n100"}, "xsa.dat<enter>Xsb.dat<enter><esc>y").exit_code,
-              0);
+    ASSERT_EQ(
+        run_corrix(dir, {"--seed=5", "-n100"}, "xsa.dat<enter>Xsb.dat<enter><esc>y").exit_code, 0);
     EXPECT_EQ(count_lines(dir.read("a.dat")), 120);
     EXPECT_EQ(count_lines(dir.read("b.dat")), 140);
 }
@@ -73,8 +74,8 @@ TEST(Commands, ExitNeedsYesAndSavesNothing) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(dir.read("out.dat"), "");
     std::vector<std::string> lines = read_lines(dir.file("t.txt"));
-    int prompts = static_cast<int>(
-        std::count(lines.begin(), lines.end(), "print \"OK to EXIT? (Y/N): \""));
+    int prompts =
+        static_cast<int>(std::count(lines.begin(), lines.end(), "print \"OK to EXIT? (Y/N): \""));
     EXPECT_EQ(prompts, 3);
     auto last_command = std::find(lines.rbegin(), lines.rend(), "command \"mode co80\"");
     ASSERT_NE(last_command, lines.rend());
@@ -135,8 +136,8 @@ TEST(Commands, LoadPromptListsMazeFilesAndLaysTheFileOverTheMaze) {
 
 TEST(Commands, FailedSaveKeepsTheOldFileAndSaysSo) {
     TempDir dir;
-    CorrixRun run = run_corrix(dir, {"--transcript=t.txt", "--seed=1", "-n30"},
-                               "Snodir/x.dat<enter><esc>Y");
+    CorrixRun run =
+        run_corrix(dir, {"--transcript=t.txt", "--seed=1", "-n30"}, "Snodir/x.dat<enter><esc>Y");
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(dir.read("t.txt").find("Could Not Open 'nodir/x.dat' For Write..."),
               std::string::npos);

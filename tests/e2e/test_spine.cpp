@@ -33,7 +33,8 @@ TEST(Spine, UsageScreenIsPrintedLineByLineAndEndsWithCodeZero) {
     EXPECT_EQ(printed[0], "\"\\n\\n\\n\"");
     EXPECT_EQ(printed[1], "\"Syntax:\\tcorrix [options]\\n\"");
     EXPECT_EQ(printed[12], "\"\\t\\t(0.0 < F < 1.0) (DEFAULT: 0.47 (a 53% chance of a wall)\\n\"");
-    EXPECT_EQ(printed[16], "\"\\t\\tF(d) > F(a) and F(d) < 1.0 and F(a) < 1.0.  Any other values\\n\"");
+    EXPECT_EQ(printed[16],
+              "\"\\t\\tF(d) > F(a) and F(d) < 1.0 and F(a) < 1.0.  Any other values\\n\"");
     EXPECT_EQ(printed[17],
               "\"\\t\\twill screw up the logic that determines walls,doors,arches and \\n\"");
     EXPECT_EQ(printed[22], "\"\\t-?Hh\\tDisplay this screen.\\n\"");
@@ -101,8 +102,7 @@ TEST(Spine, OneSeedGivesOneMaze) {
 
 TEST(Spine, AKeyStopsCarvingAfterTheCurrentStep) {
     TempDir dir;
-    CorrixRun run =
-        run_corrix(dir, {"--transcript=t.txt", "--seed=2", "-n3000"}, "<after 700>x");
+    CorrixRun run = run_corrix(dir, {"--transcript=t.txt", "--seed=2", "-n3000"}, "<after 700>x");
     EXPECT_EQ(run.exit_code, 0);
     std::vector<std::string> lines = read_lines(dir.file("t.txt"));
     int progress_lines = 0;
@@ -120,10 +120,8 @@ TEST(Spine, BadPlatformOptionsAreRefusedBeforeAnythingIsDrawn) {
         std::vector<std::string> args;
         const char* names;
     } cases[] = {
-        {{"--frobnicate"}, "--frobnicate"},
-        {{"--seed=abc"}, "--seed"},
-        {{"--seed=70000"}, "--seed"},
-        {{"--keys=missing.txt"}, "missing.txt"},
+        {{"--frobnicate"}, "--frobnicate"}, {{"--seed=abc"}, "--seed"},
+        {{"--seed=70000"}, "--seed"},       {{"--keys=missing.txt"}, "missing.txt"},
         {{"--keys=bad.txt"}, "<nope>"},
     };
     for (const auto& c : cases) {
