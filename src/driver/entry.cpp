@@ -36,7 +36,8 @@ static bool loadscript(const char* name, size_t* length, char* message, size_t s
     bool from_stdin = strcmp(name, "-") == 0;
     FILE* stream = from_stdin ? stdin : fopen(name, "rb");
     if (stream == nullptr) {
-        snprintf(message, size, "corrix: cannot read key script '%s': %s", name, strerror(errno));
+        snprintf(message, size, "corrix: cannot read key script '%.300s': %s", name,
+                 strerror(errno));
         return false;
     }
     size_t total = fread(script_text, 1, SCRIPT_BUFFER_SIZE, stream);
@@ -46,11 +47,11 @@ static bool loadscript(const char* name, size_t* length, char* message, size_t s
         fclose(stream);
     }
     if (failed) {
-        snprintf(message, size, "corrix: cannot read key script '%s'", name);
+        snprintf(message, size, "corrix: cannot read key script '%.300s'", name);
         return false;
     }
     if (too_long) {
-        snprintf(message, size, "corrix: key script '%s' is longer than %zu bytes", name,
+        snprintf(message, size, "corrix: key script '%.300s' is longer than %zu bytes", name,
                  SCRIPT_BUFFER_SIZE - 1);
         return false;
     }
@@ -113,8 +114,8 @@ int corrix_run(int argc, char** argv) {
     }
     resetall();
     if (platform_options.transcript[0] != '\0' && !transcript_open(platform_options.transcript)) {
-        fprintf(stderr, "corrix: cannot create transcript '%s': %s\n", platform_options.transcript,
-                strerror(errno));
+        fprintf(stderr, "corrix: cannot create transcript '%.300s': %s\n",
+                platform_options.transcript, strerror(errno));
         return 2;
     }
     if (!host_open(platform_options.headless, platform_options.scale, message, sizeof message)) {
