@@ -18,13 +18,13 @@ namespace {
 
 enum OptionKind : int16_t { OPT_FLAG, OPT_PATH, OPT_NUMBER };
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name; // without the leading "--"
     int16_t kind;
     const char* value_hint; // how the value is written, for the messages
 };
 
-constexpr OptionSpec OPTION_TABLE[] = {
+constexpr OptionEntry OPTION_TABLE[] = {
     {"headless", OPT_FLAG, ""}, {"keys", OPT_PATH, "FILE"},    {"screenshot", OPT_PATH, "FILE"},
     {"seed", OPT_NUMBER, "N"},  {"printer", OPT_PATH, "FILE"}, {"transcript", OPT_PATH, "FILE"},
     {"no-mouse", OPT_FLAG, ""}, {"scale", OPT_NUMBER, "N"},    {"help", OPT_FLAG, ""},
@@ -66,26 +66,26 @@ bool apply_option(const char* word, char* message, size_t size) {
     const char* body = word + 2;
     const char* equals = strchr(body, '=');
     size_t name_length = equals != nullptr ? static_cast<size_t>(equals - body) : strlen(body);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : OPTION_TABLE) {
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& candidate : OPTION_TABLE) {
         if (strlen(candidate.name) == name_length &&
             memcmp(candidate.name, body, name_length) == 0) {
-            spec = &candidate;
+            entry = &candidate;
             break;
         }
     }
-    if (spec == nullptr) {
+    if (entry == nullptr) {
         snprintf(message, size, "corrix: unknown option '%s' (see --help)", word);
         return false;
     }
-    if (spec->kind == OPT_FLAG) {
+    if (entry->kind == OPT_FLAG) {
         if (equals != nullptr) {
-            snprintf(message, size, "corrix: option '--%s' takes no value", spec->name);
+            snprintf(message, size, "corrix: option '--%s' takes no value", entry->name);
             return false;
         }
-        if (strcmp(spec->name, "headless") == 0) {
+        if (strcmp(entry->name, "headless") == 0) {
             platform_options.headless = true;
-        } else if (strcmp(spec->name, "no-mouse") == 0) {
+        } else if (strcmp(entry->name, "no-mouse") == 0) {
             platform_options.no_mouse = true;
         } else {
             platform_options.help = true;
@@ -93,14 +93,14 @@ bool apply_option(const char* word, char* message, size_t size) {
         return true;
     }
     if (equals == nullptr || equals[1] == '\0') {
-        snprintf(message, size, "corrix: option '--%s' needs a value: --%s=%s", spec->name,
-                 spec->name, spec->value_hint);
+        snprintf(message, size, "corrix: option '--%s' needs a value: --%s=%s", entry->name,
+                 entry->name, entry->value_hint);
         return false;
     }
     const char* value = equals + 1;
-    if (spec->kind == OPT_NUMBER) {
+    if (entry->kind == OPT_NUMBER) {
         long number = 0;
-        if (strcmp(spec->name, "seed") == 0) {
+        if (strcmp(entry->name, "seed") == 0) {
             if (!parse_number(value, 0, 65535, &number)) {
                 snprintf(message, size, "corrix: bad value '%s' for --seed (a number 0 to 65535)",
                          value);
@@ -119,16 +119,16 @@ bool apply_option(const char* word, char* message, size_t size) {
         return true;
     }
     char* target = platform_options.keys;
-    if (strcmp(spec->name, "screenshot") == 0) {
+    if (strcmp(entry->name, "screenshot") == 0) {
         target = platform_options.screenshot;
-    } else if (strcmp(spec->name, "printer") == 0) {
+    } else if (strcmp(entry->name, "printer") == 0) {
         target = platform_options.printer;
-    } else if (strcmp(spec->name, "transcript") == 0) {
+    } else if (strcmp(entry->name, "transcript") == 0) {
         target = platform_options.transcript;
     }
     if (!copy_path(target, value)) {
         snprintf(message, size,
-                 "corrix: the file name for --%s is too long (at most %d characters)", spec->name,
+                 "corrix: the file name for --%s is too long (at most %d characters)", entry->name,
                  PLATFORM_PATH_SIZE - 1);
         return false;
     }
