@@ -28,16 +28,19 @@ namespace {
 constexpr int16_t BENCH_TARGET = 1900;
 constexpr uint16_t BENCH_SEED = 1;
 
-bool window_open = false;
-
-void openhost(bool window) {
+// Puts the host in the mode a benchmark measures: a window at scale 2 when one is wanted and
+// a display is there, headless otherwise. True when a window is open.
+bool openhost(bool window) {
     char message[256];
-    if (window && getenv("DISPLAY") != nullptr) {
-        window_open = host_open(false, 2, message, sizeof message);
+    bool want_window = window && getenv("DISPLAY") != nullptr;
+    if (want_window == !host_headless()) {
+        return want_window;
     }
-    if (!window_open) {
-        host_open(true, 1, message, sizeof message);
+    if (want_window && host_open(false, 2, message, sizeof message)) {
+        return true;
     }
+    host_open(true, 1, message, sizeof message);
+    return false;
 }
 
 // The carve of the driver with --seed=1, without the screen: start cell listed, then the
@@ -96,6 +99,35 @@ void BM_KeyWaiting(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyWaiting);
 
+// The same poll with a window open: a clock read, and at most once a millisecond a look at
+// the window's events.
+void BM_KeyWaitingWindow(benchmark::State& state) {
+    bool window = openhost(true);
+    screen_reset();
+    input_reset();
+    input_present();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(key_waiting());
+    }
+    state.SetLabel(window ? "window" : "headless (no display)");
+}
+BENCHMARK(BM_KeyWaitingWindow);
+
+// What the carving loop adds to each step: the progress line at row 1 and a key poll.
+void BM_ProgressLine(benchmark::State& state) {
+    openhost(false);
+    screen_reset();
+    input_reset();
+    int16_t count = 0;
+    for (auto _ : state) {
+        text_at(1, 1);
+        print_text("# NODES: %4d\n", count);
+        benchmark::DoNotOptimize(key_waiting());
+        count = static_cast<int16_t>((count + 1) % 2000);
+    }
+}
+BENCHMARK(BM_ProgressLine);
+
 // A large maze on the plan: the 1900-cell carve.
 void largemaze() {
     carvemodel();
@@ -111,15 +143,22 @@ void BM_DrawPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPlan)->Unit(benchmark::kMicrosecond);
 
+// The plan drawn and shown in the window at scale 2. The window shows only the rows that
+// differ from the picture it showed last, so before each round (untimed) it is shown a black
+// screen: every round paints and sends the whole plan, as after the 3-D view or a load.
 void BM_DrawPlanAndPresent(benchmark::State& state) {
-    openhost(true);
+    bool window = openhost(true);
     largemaze();
     input_reset();
     for (auto _ : state) {
+        state.PauseTiming();
+        set_graphics_mode();
+        input_present();
+        state.ResumeTiming();
         drawplan();
         input_present();
     }
-    state.SetLabel(window_open ? "window" : "headless (no display)");
+    state.SetLabel(window ? "window" : "headless (no display)");
 }
 BENCHMARK(BM_DrawPlanAndPresent)->Unit(benchmark::kMicrosecond);
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t PRINT_BUFFER_SIZE = 1024;
+constexpr int16_t PRINT_BUFFER_SIZE = 8192; // room for a message holding a whole path
 constexpr int16_t KEY_ENTER = 13;
 constexpr int16_t KEY_BACKSPACE = 8;
 

@@ -1,17 +1,120 @@
 // The SDL2 window: shows the screen scaled by a whole factor through the window's own software
 // surface, and turns the window's keys, pointer and close button into the host's events.
-// The only file of the program that sees SDL.
+// The only file of the program that sees SDL; the library is loaded when a window opens.
 #include "platform/host.h"
 
 #include "platform/palette.h"
 #include "platform/vga.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// SDL2 and the audio, X11 and Wayland libraries it depends on are loaded only when a window
+// is opened, so that a headless run neither maps nor initialises any of them. SDL's headers
+// give the types; the routines are reached through this table, filled from the library.
+constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
+
+struct SdlRoutines {
+    decltype(&::SDL_SetHint) SetHint;
+    decltype(&::SDL_Init) Init;
+    decltype(&::SDL_Quit) Quit;
+    decltype(&::SDL_GetError) GetError;
+    decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&::SDL_CreateWindow) CreateWindow;
+    decltype(&::SDL_DestroyWindow) DestroyWindow;
+    decltype(&::SDL_SetWindowMinimumSize) SetWindowMinimumSize;
+    decltype(&::SDL_GetWindowFlags) GetWindowFlags;
+    decltype(&::SDL_SetWindowFullscreen) SetWindowFullscreen;
+    decltype(&::SDL_GetWindowSurface) GetWindowSurface;
+    decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface;
+    decltype(&::SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects;
+    decltype(&::SDL_FlashWindow) FlashWindow;
+    decltype(&::SDL_ShowCursor) ShowCursor;
+    decltype(&::SDL_StartTextInput) StartTextInput;
+    decltype(&::SDL_StopTextInput) StopTextInput;
+    decltype(&::SDL_CreateRGBSurfaceWithFormat) CreateRGBSurfaceWithFormat;
+    decltype(&::SDL_FreeSurface) FreeSurface;
+    decltype(&::SDL_FillRect) FillRect;
+    decltype(&::SDL_LockSurface) LockSurface;
+    decltype(&::SDL_UnlockSurface) UnlockSurface;
+    decltype(&::SDL_UpperBlit) UpperBlit;
+    decltype(&::SDL_MapRGB) MapRGB;
+    decltype(&::SDL_IntersectRect) IntersectRect;
+    decltype(&::SDL_PollEvent) PollEvent;
+    decltype(&::SDL_WaitEvent) WaitEvent;
+    decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
+};
+
+SdlRoutines sdl2;
+void* sdl_library = nullptr;
+
+template <typename Routine> bool resolve(Routine* slot, const char* name, const char** missing) {
+    *slot = reinterpret_cast<Routine>(dlsym(sdl_library, name));
+    if (*slot == nullptr && *missing == nullptr) {
+        *missing = name;
+    }
+    return *slot != nullptr;
+}
+
+// Loads SDL2 once for the process and fills the table; on failure writes the reason.
+bool load_sdl(char* message, size_t size) {
+    if (sdl_library != nullptr) {
+        return true;
+    }
+    sdl_library = dlopen(SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (sdl_library == nullptr) {
+        const char* reason = dlerror();
+        snprintf(message, size,
+                 "corrix: the display could not be opened (%s); use --headless to run without "
+                 "a window",
+                 reason != nullptr ? reason : SDL_LIBRARY);
+        return false;
+    }
+    const char* missing = nullptr;
+    resolve(&sdl2.SetHint, "SDL_SetHint", &missing);
+    resolve(&sdl2.Init, "SDL_Init", &missing);
+    resolve(&sdl2.Quit, "SDL_Quit", &missing);
+    resolve(&sdl2.GetError, "SDL_GetError", &missing);
+    resolve(&sdl2.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver", &missing);
+    resolve(&sdl2.CreateWindow, "SDL_CreateWindow", &missing);
+    resolve(&sdl2.DestroyWindow, "SDL_DestroyWindow", &missing);
+    resolve(&sdl2.SetWindowMinimumSize, "SDL_SetWindowMinimumSize", &missing);
+    resolve(&sdl2.GetWindowFlags, "SDL_GetWindowFlags", &missing);
+    resolve(&sdl2.SetWindowFullscreen, "SDL_SetWindowFullscreen", &missing);
+    resolve(&sdl2.GetWindowSurface, "SDL_GetWindowSurface", &missing);
+    resolve(&sdl2.UpdateWindowSurface, "SDL_UpdateWindowSurface", &missing);
+    resolve(&sdl2.UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects", &missing);
+    resolve(&sdl2.FlashWindow, "SDL_FlashWindow", &missing);
+    resolve(&sdl2.ShowCursor, "SDL_ShowCursor", &missing);
+    resolve(&sdl2.StartTextInput, "SDL_StartTextInput", &missing);
+    resolve(&sdl2.StopTextInput, "SDL_StopTextInput", &missing);
+    resolve(&sdl2.CreateRGBSurfaceWithFormat, "SDL_CreateRGBSurfaceWithFormat", &missing);
+    resolve(&sdl2.FreeSurface, "SDL_FreeSurface", &missing);
+    resolve(&sdl2.FillRect, "SDL_FillRect", &missing);
+    resolve(&sdl2.LockSurface, "SDL_LockSurface", &missing);
+    resolve(&sdl2.UnlockSurface, "SDL_UnlockSurface", &missing);
+    resolve(&sdl2.UpperBlit, "SDL_UpperBlit", &missing);
+    resolve(&sdl2.MapRGB, "SDL_MapRGB", &missing);
+    resolve(&sdl2.IntersectRect, "SDL_IntersectRect", &missing);
+    resolve(&sdl2.PollEvent, "SDL_PollEvent", &missing);
+    resolve(&sdl2.WaitEvent, "SDL_WaitEvent", &missing);
+    resolve(&sdl2.WaitEventTimeout, "SDL_WaitEventTimeout", &missing);
+    if (missing != nullptr) {
+        snprintf(message, size,
+                 "corrix: the display could not be opened (%s has no %s); use --headless to run "
+                 "without a window",
+                 SDL_LIBRARY, missing);
+        dlclose(sdl_library);
+        sdl_library = nullptr;
+        return false;
+    }
+    return true;
+}
 
 // The pointer may go a little past the screen's right and bottom edges, as the editor's ranges
 // do, so the window holds this many screen pixels more on those sides.
@@ -86,7 +189,7 @@ void paint(SDL_Surface* target, int first, int last) {
     uint32_t colours[PALETTE_SIZE];
     for (int i = 0; i < PALETTE_SIZE; ++i) {
         colours[i] =
-            SDL_MapRGB(target->format, EGA_PALETTE[i][0], EGA_PALETTE[i][1], EGA_PALETTE[i][2]);
+            sdl2.MapRGB(target->format, EGA_PALETTE[i][0], EGA_PALETTE[i][1], EGA_PALETTE[i][2]);
     }
     uint64_t pairs[PALETTE_SIZE]; // two window pixels of one colour, for the zoom of 2
     for (int i = 0; i < PALETTE_SIZE; ++i) {
@@ -151,7 +254,7 @@ void show_rows(int first, int last) {
     if (win.window == nullptr) {
         return;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+    SDL_Surface* surface = sdl2.GetWindowSurface(win.window);
     if (surface == nullptr) {
         return;
     }
@@ -159,9 +262,9 @@ void show_rows(int first, int last) {
     SDL_Surface* target = surface;
     if (surface->format->BytesPerPixel != 4) {
         if (win.shadow == nullptr || win.shadow->w != surface->w || win.shadow->h != surface->h) {
-            SDL_FreeSurface(win.shadow);
-            win.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                        SDL_PIXELFORMAT_XRGB8888);
+            sdl2.FreeSurface(win.shadow);
+            win.shadow = sdl2.CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                         SDL_PIXELFORMAT_XRGB8888);
             win.clear_all = true;
             if (win.shadow == nullptr) {
                 return;
@@ -171,31 +274,31 @@ void show_rows(int first, int last) {
     }
     bool whole = win.clear_all;
     if (whole) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        sdl2.FillRect(target, nullptr, sdl2.MapRGB(target->format, 0, 0, 0));
         win.clear_all = false;
         first = 0;
         last = SCREEN_HEIGHT - 1;
     }
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+    if (SDL_MUSTLOCK(target) && sdl2.LockSurface(target) != 0) {
         return;
     }
     paint(target, first, last);
     if (SDL_MUSTLOCK(target)) {
-        SDL_UnlockSurface(target);
+        sdl2.UnlockSurface(target);
     }
     SDL_Rect band{win.origin_x, win.origin_y + first * win.factor, SCREEN_WIDTH * win.factor,
                   (last - first + 1) * win.factor};
     if (target != surface) {
-        SDL_BlitSurface(target, whole ? nullptr : &band, surface, whole ? nullptr : &band);
+        sdl2.UpperBlit(target, whole ? nullptr : &band, surface, whole ? nullptr : &band);
     }
     if (whole) {
-        SDL_UpdateWindowSurface(win.window);
+        sdl2.UpdateWindowSurface(win.window);
         return;
     }
     SDL_Rect window_rect{0, 0, surface->w, surface->h};
     SDL_Rect visible;
-    if (SDL_IntersectRect(&band, &window_rect, &visible) == SDL_TRUE) {
-        SDL_UpdateWindowSurfaceRects(win.window, &visible, 1);
+    if (sdl2.IntersectRect(&band, &window_rect, &visible) == SDL_TRUE) {
+        sdl2.UpdateWindowSurfaceRects(win.window, &visible, 1);
     }
 }
 
@@ -205,8 +308,8 @@ void show_frame() {
 }
 
 void toggle_fullscreen() {
-    uint32_t flags = SDL_GetWindowFlags(win.window);
-    SDL_SetWindowFullscreen(
+    uint32_t flags = sdl2.GetWindowFlags(win.window);
+    sdl2.SetWindowFullscreen(
         win.window, (flags & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     win.clear_all = true;
     show_frame();
@@ -420,29 +523,42 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
     if (scale < 1) {
         scale = 1;
     }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!load_sdl(message, size)) {
+        return false;
+    }
+    sdl2.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl2.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl2.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (sdl2.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         snprintf(message, size,
                  "corrix: the display could not be opened (%s); use --headless to run without "
                  "a window",
-                 SDL_GetError());
+                 sdl2.GetError());
         return false;
     }
-    win.window = SDL_CreateWindow("corrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  AREA_WIDTH * scale, AREA_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    // With no display SDL falls back on drivers that show nothing (and wait for events by
+    // polling); a window nobody can see is no display.
+    const char* driver = sdl2.GetCurrentVideoDriver();
+    if (driver == nullptr || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) {
+        snprintf(message, size,
+                 "corrix: the display could not be opened (no display found); use --headless to "
+                 "run without a window");
+        sdl2.Quit();
+        return false;
+    }
+    win.window = sdl2.CreateWindow("corrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   AREA_WIDTH * scale, AREA_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
     if (win.window == nullptr) {
         snprintf(message, size,
                  "corrix: the display could not be opened (%s); use --headless to run without "
                  "a window",
-                 SDL_GetError());
-        SDL_Quit();
+                 sdl2.GetError());
+        sdl2.Quit();
         return false;
     }
-    SDL_SetWindowMinimumSize(win.window, AREA_WIDTH, AREA_HEIGHT);
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_StartTextInput();
+    sdl2.SetWindowMinimumSize(win.window, AREA_WIDTH, AREA_HEIGHT);
+    sdl2.ShowCursor(SDL_DISABLE);
+    sdl2.StartTextInput();
     win.factor = 0;
     win.buttons = 0;
     win.skip_text = false;
@@ -455,12 +571,12 @@ void host_window_close() {
     if (win.window == nullptr) {
         return;
     }
-    SDL_StopTextInput();
-    SDL_FreeSurface(win.shadow);
+    sdl2.StopTextInput();
+    sdl2.FreeSurface(win.shadow);
     win.shadow = nullptr;
-    SDL_DestroyWindow(win.window);
+    sdl2.DestroyWindow(win.window);
     win.window = nullptr;
-    SDL_Quit();
+    sdl2.Quit();
 }
 
 void host_window_present(const uint8_t* indices, int16_t width, int16_t height) {
@@ -493,7 +609,7 @@ void host_window_present(const uint8_t* indices, int16_t width, int16_t height) 
 
 bool host_window_poll(HostEvent* event) {
     SDL_Event sdl;
-    while (SDL_PollEvent(&sdl) != 0) {
+    while (sdl2.PollEvent(&sdl) != 0) {
         if (translate(sdl, event)) {
             return true;
         }
@@ -508,13 +624,13 @@ bool host_window_wait(HostEvent* event, int32_t timeout_ms) {
         SDL_Event sdl;
         int got = 0;
         if (timeout_ms < 0) {
-            got = SDL_WaitEvent(&sdl);
+            got = sdl2.WaitEvent(&sdl);
         } else {
             uint64_t now = host_ticks_ms();
             if (now >= deadline) {
-                got = SDL_PollEvent(&sdl);
+                got = sdl2.PollEvent(&sdl);
             } else {
-                got = SDL_WaitEventTimeout(&sdl, static_cast<int>(deadline - now));
+                got = sdl2.WaitEventTimeout(&sdl, static_cast<int>(deadline - now));
             }
         }
         if (got == 0) {
@@ -532,6 +648,6 @@ bool host_window_wait(HostEvent* event, int32_t timeout_ms) {
 
 void host_window_bell() {
     if (win.window != nullptr) {
-        SDL_FlashWindow(win.window, SDL_FLASH_BRIEFLY);
+        sdl2.FlashWindow(win.window, SDL_FLASH_BRIEFLY);
     }
 }

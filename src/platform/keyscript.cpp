@@ -153,6 +153,9 @@ bool add_name_item(Parser* p, int16_t kind, const char* args, const char* end, c
     if (length >= static_cast<size_t>(KEYSCRIPT_NAME_SIZE)) {
         return fail(p, "file name too long in", token, token_length);
     }
+    if (memchr(args, '\0', length) != nullptr) {
+        return fail(p, "NUL byte in the file name of", token, token_length);
+    }
     if (script.name_count >= KEYSCRIPT_MAX_NAMES) {
         return fail(p, "too many file names at", token, token_length);
     }

@@ -38,6 +38,12 @@ void print_byte(uint8_t byte) {
     }
     if (fputc(byte, port.file) == EOF) {
         port.failed = true;
+        return;
+    }
+    // A printed line goes out to the file at its line feed, so that a file that cannot take
+    // the bytes shows as off-line while the dump still runs, not after it has ended.
+    if (byte == 10 && fflush(port.file) != 0) {
+        port.failed = true;
     }
 }
 

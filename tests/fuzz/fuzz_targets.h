@@ -16,14 +16,18 @@ inline void fuzz_require(bool holds) {
     }
 }
 
-// A private working directory made on first use and removed with its files at exit; the
-// process's current directory is moved there.
+// A private working directory made on first use and removed with its files at exit.
 const char* fuzz_workdir();
+// Moves the process into the working directory for one input, and back where it was (the
+// fuzzer reads its corpus by names relative to that).
+void fuzz_enter_workdir();
+void fuzz_leave_workdir();
 
 // The headless platform and every subsystem at their start values.
 void fuzz_reset_program();
 
-// The node list after a maze file was read: slots 0..2699 hold distinct cells, exactly the
-// occupied cells of the grid in column order as far as maxnodes lets them in, then empty
-// slots; the last slot is empty and nodecount counts the filled slots.
-void fuzz_check_model();
+// The node list after maze files were read: the filled slots hold the occupied cells of the
+// grid in column order (so distinct cells 0..2699), followed only by empty slots; the last
+// slot is empty and nodecount counts the filled slots. With exact, the list holds as many of
+// those cells as the present maxnodes lets in; otherwise a later -n may have moved the bound.
+void fuzz_check_model(bool exact);

@@ -161,6 +161,9 @@ TEST_F(KeyScriptTest, ErrorsNameTheLineAndLeaveTheScriptEmpty) {
     EXPECT_FALSE(parse(long_name, &message));
     EXPECT_EQ(message.rfind("key script line 1: file name too long in <shot nnn", 0), 0u)
         << message;
+    EXPECT_FALSE(parse(std::string("<text a\0b>", 11), &message));
+    EXPECT_EQ(message.rfind("key script line 1: NUL byte in the file name of <text", 0), 0u)
+        << message;
 }
 
 TEST_F(KeyScriptTest, TheFixedTablesRefuseMore) {
