@@ -162,6 +162,28 @@ void BM_DrawPlanAndPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPlanAndPresent)->Unit(benchmark::kMicrosecond);
 
+// The present alone: the plan of the round before is shown again after a black screen.
+void BM_Present(benchmark::State& state) {
+    bool window = openhost(true);
+    largemaze();
+    input_reset();
+    drawplan();
+    static uint8_t plan[SCREEN_HEIGHT][SCREEN_WIDTH];
+    memcpy(plan, vga.pixels, sizeof plan);
+    for (auto _ : state) {
+        state.PauseTiming();
+        memset(vga.pixels, 0, sizeof vga.pixels);
+        vga.changes++;
+        input_present();
+        memcpy(vga.pixels, plan, sizeof plan);
+        vga.changes++;
+        state.ResumeTiming();
+        input_present();
+    }
+    state.SetLabel(window ? "window" : "headless (no display)");
+}
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+
 void BM_Draw3d45(benchmark::State& state) {
     openhost(false);
     largemaze();

@@ -9,8 +9,12 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -66,7 +70,7 @@ bool load_sdl(char* message, size_t size) {
     if (sdl_library != nullptr) {
         return true;
     }
-    sdl_library = dlopen(SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    sdl_library = dlopen(SDL_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
     if (sdl_library == nullptr) {
         const char* reason = dlerror();
         snprintf(message, size,
@@ -121,6 +125,8 @@ bool load_sdl(char* message, size_t size) {
 constexpr int BORDER = 16;
 constexpr int AREA_WIDTH = SCREEN_WIDTH + BORDER;
 constexpr int AREA_HEIGHT = SCREEN_HEIGHT + BORDER;
+// The widest picture row painted: the screen at the largest zoom that fits a big display.
+constexpr int MAX_ROW_PIXELS = SCREEN_WIDTH * 16;
 
 struct WindowState {
     SDL_Window* window;
@@ -137,6 +143,7 @@ struct WindowState {
     uint8_t frame[SCREEN_HEIGHT][SCREEN_WIDTH]; // the last picture shown, to show it again
     int16_t buttons;
     bool skip_text; // the key just pressed was taken as a command key: drop its text
+    alignas(16) uint32_t line[MAX_ROW_PIXELS]; // one window row of the picture being painted
 };
 
 WindowState win;
@@ -183,17 +190,35 @@ void fit_layout(int width, int height) {
     }
 }
 
+// Copies one painted window row into the surface. The surface is several megabytes that the
+// display server reads next, not this program: on x86 the row goes out with streaming stores,
+// which skip reading each cache line of the surface before overwriting it.
+void put_row(uint8_t* to, const uint32_t* from, int pixels) {
+    size_t bytes = static_cast<size_t>(pixels) * 4;
+#if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(to) & 15) == 0) {
+        size_t blocks = bytes / 16;
+        auto* out = reinterpret_cast<__m128i*>(to);
+        const auto* in = reinterpret_cast<const __m128i*>(from);
+        for (size_t i = 0; i < blocks; ++i) {
+            _mm_stream_si128(out + i, _mm_loadu_si128(in + i));
+        }
+        memcpy(to + blocks * 16, reinterpret_cast<const uint8_t*>(from) + blocks * 16,
+               bytes - blocks * 16);
+        return;
+    }
+#endif
+    memcpy(to, from, bytes);
+}
+
 // Writes screen rows first..last of the kept frame into a 32-bit surface, each screen pixel
 // as factor x factor pixels; rows below the frame (text mode is 400 rows high) are black.
+// Each screen row is painted once into a row buffer and put into the surface factor times.
 void paint(SDL_Surface* target, int first, int last) {
     uint32_t colours[PALETTE_SIZE];
     for (int i = 0; i < PALETTE_SIZE; ++i) {
         colours[i] =
             sdl2.MapRGB(target->format, EGA_PALETTE[i][0], EGA_PALETTE[i][1], EGA_PALETTE[i][2]);
-    }
-    uint64_t pairs[PALETTE_SIZE]; // two window pixels of one colour, for the zoom of 2
-    for (int i = 0; i < PALETTE_SIZE; ++i) {
-        pairs[i] = (static_cast<uint64_t>(colours[i]) << 32) | colours[i];
     }
     int factor = win.factor;
     int width = SCREEN_WIDTH * factor;
@@ -204,48 +229,52 @@ void paint(SDL_Surface* target, int first, int last) {
     if (height > target->h - win.origin_y) {
         height = target->h - win.origin_y;
     }
+    if (width > MAX_ROW_PIXELS) {
+        width = MAX_ROW_PIXELS;
+    }
     if (width <= 0) {
         return;
     }
     auto* base = static_cast<uint8_t*>(target->pixels) +
                  static_cast<ptrdiff_t>(win.origin_y) * target->pitch + win.origin_x * 4;
-    for (int dy = first * factor; dy < height; ++dy) {
-        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(dy) * target->pitch);
-        if (dy % factor != 0) {
-            memcpy(row, base + static_cast<ptrdiff_t>(dy - 1) * target->pitch,
-                   static_cast<size_t>(width) * 4);
-            continue;
-        }
-        int sy = dy / factor;
+    uint32_t* line = win.line;
+    for (int sy = first; sy * factor < height; ++sy) {
         if (!win.have_frame || sy >= win.frame_height) {
             for (int dx = 0; dx < width; ++dx) {
-                row[dx] = colours[0];
-            }
-            continue;
-        }
-        const uint8_t* source = win.frame[sy];
-        int whole_pixels = width / factor; // screen pixels shown in full on this row
-        if (factor == 1) {
-            for (int sx = 0; sx < whole_pixels; ++sx) {
-                row[sx] = colours[source[sx] & 15];
-            }
-        } else if (factor == 2) {
-            for (int sx = 0; sx < whole_pixels; ++sx) {
-                uint64_t pair = pairs[source[sx] & 15];
-                memcpy(row + 2 * sx, &pair, sizeof pair);
+                line[dx] = colours[0];
             }
         } else {
-            for (int sx = 0; sx < whole_pixels; ++sx) {
-                uint32_t colour = colours[source[sx] & 15];
-                for (int k = 0; k < factor; ++k) {
-                    row[sx * factor + k] = colour;
+            const uint8_t* source = win.frame[sy];
+            int whole_pixels = width / factor; // screen pixels shown in full on this row
+            if (factor == 1) {
+                for (int sx = 0; sx < whole_pixels; ++sx) {
+                    line[sx] = colours[source[sx] & 15];
+                }
+            } else if (factor == 2) {
+                for (int sx = 0; sx < whole_pixels; ++sx) {
+                    uint32_t colour = colours[source[sx] & 15];
+                    line[2 * sx] = colour;
+                    line[2 * sx + 1] = colour;
+                }
+            } else {
+                for (int sx = 0; sx < whole_pixels; ++sx) {
+                    uint32_t colour = colours[source[sx] & 15];
+                    for (int k = 0; k < factor; ++k) {
+                        line[sx * factor + k] = colour;
+                    }
                 }
             }
+            for (int dx = whole_pixels * factor; dx < width; ++dx) {
+                line[dx] = colours[source[whole_pixels] & 15];
+            }
         }
-        for (int dx = whole_pixels * factor; dx < width; ++dx) {
-            row[dx] = colours[source[whole_pixels] & 15];
+        for (int k = 0; k < factor && sy * factor + k < height; ++k) {
+            put_row(base + static_cast<ptrdiff_t>(sy * factor + k) * target->pitch, line, width);
         }
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed rows reach memory before the display server is told of them
+#endif
 }
 
 // Shows screen rows first..last of the kept frame in the window; the whole window when its
