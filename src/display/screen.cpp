@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -86,10 +87,45 @@ void move_to(int16_t x, int16_t y) {
     pen_y = y;
 }
 
+// A line along a row or a column: the pixels Bresenham's steps give, set a span at a time.
+static bool straight_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (y0 == y1) {
+        if (vga.mode == VIDEO_GRAPHICS && y0 >= 0 && y0 < SCREEN_HEIGHT) {
+            int32_t left = x0 < x1 ? x0 : x1;
+            int32_t right = x0 < x1 ? x1 : x0;
+            left = left < 0 ? 0 : left;
+            right = right >= SCREEN_WIDTH ? SCREEN_WIDTH - 1 : right;
+            if (left <= right) {
+                memset(&vga.pixels[y0][left], pen_color, static_cast<size_t>(right - left + 1));
+            }
+        }
+        return true;
+    }
+    if (x0 == x1) {
+        if (vga.mode == VIDEO_GRAPHICS && x0 >= 0 && x0 < SCREEN_WIDTH) {
+            int32_t top = y0 < y1 ? y0 : y1;
+            int32_t bottom = y0 < y1 ? y1 : y0;
+            top = top < 0 ? 0 : top;
+            bottom = bottom >= SCREEN_HEIGHT ? SCREEN_HEIGHT - 1 : bottom;
+            for (int32_t y = top; y <= bottom; y++) {
+                vga.pixels[y][x0] = pen_color;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
 void line_to(int16_t x, int16_t y) {
     // Bresenham's line: whole-number steps along the longer axis, both ends drawn.
     int32_t x0 = pen_x;
     int32_t y0 = pen_y;
+    if (straight_line(x0, y0, x, y)) {
+        pen_x = x;
+        pen_y = y;
+        vga.changes++;
+        return;
+    }
     int32_t dx = absolute(x - x0);
     int32_t dy = -absolute(y - y0);
     int32_t step_x = x0 < x ? 1 : -1;
@@ -193,20 +229,162 @@ void text_at(int16_t row, int16_t column) {
     vga.cursor_column = static_cast<int16_t>(c - 1);
 }
 
+namespace {
+
+// The conversions the program prints (%d %i %u %x %X %c %s %%, with the flags '-' and '0'
+// and a field width) are formatted here, the way printf formats them; any other format goes
+// to vsnprintf. A progress line printed after every carving step costs a few nanoseconds.
+bool format_simple(char* out, size_t size, size_t* length, const char* format, va_list values) {
+    // The longest text a conversion here can give is a field of at most 255 characters or a
+    // string; the room is checked once per piece, so the inner loops store without checks.
+    size_t used = 0;
+    const char* p = format;
+    for (;;) {
+        char* at = out + used;
+        char* last = out + size - 1;
+        while (*p != '%' && *p != '\0') {
+            if (at == last) {
+                return false;
+            }
+            *at++ = *p++;
+        }
+        used = static_cast<size_t>(at - out);
+        if (*p == '\0') {
+            break;
+        }
+        p++;
+        bool left = false;
+        bool zero = false;
+        for (;; p++) {
+            if (*p == '-') {
+                left = true;
+            } else if (*p == '0') {
+                zero = true;
+            } else {
+                break;
+            }
+        }
+        int width = 0;
+        while (*p >= '0' && *p <= '9') {
+            width = width * 10 + (*p - '0');
+            if (width > 255) {
+                return false;
+            }
+            p++;
+        }
+        char digits[16];
+        int count = 0;
+        const char* body = digits;
+        bool negative = false;
+        switch (*p) {
+        case '%':
+            if (width != 0 || left || zero) {
+                return false;
+            }
+            digits[0] = '%';
+            count = 1;
+            break;
+        case 'd':
+        case 'i': {
+            int value = va_arg(values, int);
+            negative = value < 0;
+            unsigned magnitude =
+                negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+            char* end = digits + sizeof digits;
+            do {
+                *--end = static_cast<char>('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            body = end;
+            count = static_cast<int>(digits + sizeof digits - end);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X': {
+            unsigned value = va_arg(values, unsigned);
+            unsigned base = *p == 'u' ? 10u : 16u;
+            const char* symbols = *p == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+            char* end = digits + sizeof digits;
+            do {
+                *--end = symbols[value % base];
+                value /= base;
+            } while (value != 0);
+            body = end;
+            count = static_cast<int>(digits + sizeof digits - end);
+            break;
+        }
+        case 'c':
+            digits[0] = static_cast<char>(va_arg(values, int));
+            count = 1;
+            zero = false;
+            break;
+        case 's':
+            body = va_arg(values, const char*);
+            if (body == nullptr) {
+                return false;
+            }
+            count = static_cast<int>(strnlen(body, size));
+            zero = false;
+            break;
+        default:
+            return false;
+        }
+        p++;
+        int shown = count + (negative ? 1 : 0);
+        int pad = width > shown ? width - shown : 0;
+        if (used + static_cast<size_t>(shown + pad) >= size) {
+            return false;
+        }
+        at = out + used;
+        if (!left && !zero) {
+            for (int k = 0; k < pad; k++) {
+                *at++ = ' ';
+            }
+        }
+        if (negative) {
+            *at++ = '-';
+        }
+        if (!left && zero) {
+            for (int k = 0; k < pad; k++) {
+                *at++ = '0';
+            }
+        }
+        for (int k = 0; k < count; k++) {
+            *at++ = body[k];
+        }
+        if (left) {
+            for (int k = 0; k < pad; k++) {
+                *at++ = ' ';
+            }
+        }
+        used = static_cast<size_t>(at - out);
+    }
+    out[used] = '\0';
+    *length = used;
+    return true;
+}
+
+} // namespace
+
 void print_text(const char* format, ...) {
     char text[PRINT_BUFFER_SIZE];
+    size_t length = 0;
     va_list values;
     va_start(values, format);
-    int written = std::vsnprintf(text, sizeof text, format, values);
+    bool simple = format_simple(text, sizeof text, &length, format, values);
     va_end(values);
-    if (written < 0) {
-        return;
+    if (!simple) {
+        va_start(values, format);
+        int written = std::vsnprintf(text, sizeof text, format, values);
+        va_end(values);
+        if (written < 0) {
+            return;
+        }
+        length = static_cast<size_t>(written) < sizeof text ? static_cast<size_t>(written)
+                                                            : sizeof text - 1;
     }
-    size_t length =
-        static_cast<size_t>(written) < sizeof text ? static_cast<size_t>(written) : sizeof text - 1;
-    for (size_t i = 0; i < length; i++) {
-        vga_put_char(static_cast<uint8_t>(text[i]));
-    }
+    vga_put_text(reinterpret_cast<const uint8_t*>(text), length);
     transcript_print(text, length);
 }
 

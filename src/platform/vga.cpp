@@ -113,6 +113,36 @@ void vga_put_char(uint8_t ch) {
     vga.changes++;
 }
 
+void vga_put_text(const uint8_t* text, size_t length) {
+    size_t i = 0;
+    while (i < length) {
+        if (text[i] < 32 || vga.mode != VIDEO_TEXT) {
+            vga_put_char(text[i]);
+            i++;
+            continue;
+        }
+        // A run of printable characters in text mode, up to the end of the cursor's row: the
+        // cells take them and the cursor moves past them.
+        uint8_t* cells = &vga.cells[vga.cursor_row][vga.cursor_column];
+        size_t limit = static_cast<size_t>(TEXT_COLUMNS - vga.cursor_column);
+        if (limit > length - i) {
+            limit = length - i;
+        }
+        const uint8_t* from = text + i;
+        size_t run = 0;
+        while (run < limit && from[run] >= 32) {
+            cells[run] = from[run];
+            run++;
+        }
+        i += run;
+        vga.cursor_column = static_cast<int16_t>(vga.cursor_column + run);
+        vga.changes += static_cast<uint32_t>(run);
+        if (vga.cursor_column >= TEXT_COLUMNS) {
+            next_row();
+        }
+    }
+}
+
 void vga_render(uint8_t* out, int16_t* width, int16_t* height) {
     *width = SCREEN_WIDTH;
     if (vga.mode == VIDEO_GRAPHICS) {

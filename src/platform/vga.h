@@ -3,6 +3,7 @@
 // The display services draw into it; the window and the screenshots only show it.
 #pragma once
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 // The C library's <limits.h> may define a CHAR_WIDTH macro (the bits of a char); it is taken in
@@ -14,8 +15,8 @@ constexpr int16_t SCREEN_HEIGHT = 480;
 constexpr int16_t CHAR_WIDTH = 8;
 constexpr int16_t CHAR_HEIGHT = 16;
 constexpr int16_t TEXT_COLUMNS = 80;
-constexpr int16_t TEXT_MODE_ROWS = 25;     // text mode 3
-constexpr int16_t GRAPHICS_TEXT_ROWS = 30; // graphics mode 18: 480 / 16
+constexpr int16_t TEXT_MODE_ROWS = 25;                               // text mode 3
+constexpr int16_t GRAPHICS_TEXT_ROWS = 30;                           // graphics mode 18: 480 / 16
 constexpr int16_t TEXT_SCREEN_HEIGHT = TEXT_MODE_ROWS * CHAR_HEIGHT; // 400 pixel rows
 
 constexpr int16_t VIDEO_TEXT = 3;
@@ -25,10 +26,10 @@ constexpr uint8_t TEXT_MODE_COLOR = 7;      // light grey on black
 constexpr uint8_t GRAPHICS_TEXT_COLOR = 15; // bright white on black
 
 struct VgaState {
-    int16_t mode;                                  // VIDEO_TEXT or VIDEO_GRAPHICS
-    uint8_t pixels[SCREEN_HEIGHT][SCREEN_WIDTH];   // graphics mode colour indices
+    int16_t mode;                                    // VIDEO_TEXT or VIDEO_GRAPHICS
+    uint8_t pixels[SCREEN_HEIGHT][SCREEN_WIDTH];     // graphics mode colour indices
     uint8_t cells[GRAPHICS_TEXT_ROWS][TEXT_COLUMNS]; // character in each text cell
-    int16_t cursor_row;                            // 0-based text cursor
+    int16_t cursor_row;                              // 0-based text cursor
     int16_t cursor_column;
     uint32_t changes; // raised by every change to what the screen shows
 };
@@ -49,6 +50,9 @@ void vga_clear();
 // the next multiple of 8 columns, 7 rings the bell, '\r' to column 1; others are painted and
 // the cursor advances, wrapping at column 80 and scrolling at the last row.
 void vga_put_char(uint8_t ch);
+
+// Teletype output of length characters, each as vga_put_char writes it.
+void vga_put_text(const uint8_t* text, size_t length);
 
 // The picture as shown, one colour index per pixel: 640 x 480 in graphics mode, 640 x 400 in
 // text mode (the cells painted with the font). Writes into out (at least 640 x 480 bytes).

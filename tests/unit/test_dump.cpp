@@ -46,7 +46,9 @@ void dot(int16_t x, int16_t y, int16_t color) {
 }
 
 void append(Bytes& bytes, std::initializer_list<uint8_t> more) {
-    bytes.insert(bytes.end(), more);
+    for (uint8_t byte : more) {
+        bytes.push_back(byte);
+    }
 }
 
 // What a dump sends when every strip but the listed ones is blank.

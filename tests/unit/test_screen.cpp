@@ -472,3 +472,28 @@ TEST_F(TranscriptTest, CommandLinesAreEscapedAndClosedTranscriptIsSilent) {
 }
 
 } // namespace
+
+// print_text formats the program's own conversions itself; each must come out as printf gives
+// it, down to signs, padding and the edges of the int range.
+#define EXPECT_PRINTS_AS_PRINTF(...)                                                               \
+    do {                                                                                           \
+        char expected[128];                                                                        \
+        snprintf(expected, sizeof expected, __VA_ARGS__);                                          \
+        set_text_mode();                                                                           \
+        print_text(__VA_ARGS__);                                                                   \
+        std::string shown(reinterpret_cast<const char*>(vga.cells[0]), strlen(expected));         \
+        EXPECT_EQ(shown, expected) << #__VA_ARGS__;                                                \
+        EXPECT_EQ(vga.cursor_column, static_cast<int16_t>(strlen(expected)));                      \
+    } while (0)
+
+TEST(PrintTextFormats, ConversionsMatchPrintf) {
+    screen_reset();
+    EXPECT_PRINTS_AS_PRINTF("# NODES: %4d", 7);
+    EXPECT_PRINTS_AS_PRINTF("# NODES: %4d", 12345);
+    EXPECT_PRINTS_AS_PRINTF("%4d|%-4d|%04d", -7, -7, -7);
+    EXPECT_PRINTS_AS_PRINTF("%d %d %i", 0, -2147483647 - 1, 2147483647);
+    EXPECT_PRINTS_AS_PRINTF("X:%2d  Y:%2d", -3, 47);
+    EXPECT_PRINTS_AS_PRINTF("B: %4x %X %u", 0xbeef, 0xBEEF, 4000000000u);
+    EXPECT_PRINTS_AS_PRINTF("%3d%% %c%s|%8s|%-8s|", 50, 'q', "abc", "ab", "ab");
+    EXPECT_PRINTS_AS_PRINTF("%.3s %5.1f %e", "abcdef", 2.25, 1.5); // left to the C library
+}
