@@ -106,9 +106,14 @@ int corrix_run(int argc, char** argv) {
     }
     if (platform_options.keys[0] != '\0') {
         size_t length = 0;
-        if (!loadscript(platform_options.keys, &length, message, sizeof message) ||
-            !keyscript_parse(script_text, length, message, sizeof message)) {
+        if (!loadscript(platform_options.keys, &length, message, sizeof message)) {
             fprintf(stderr, "%s\n", message);
+            return 2;
+        }
+        if (!keyscript_parse(script_text, length, message, sizeof message)) {
+            const char* name =
+                strcmp(platform_options.keys, "-") == 0 ? "standard input" : platform_options.keys;
+            fprintf(stderr, "corrix: %.300s: %s\n", name, message);
             return 2;
         }
     }
