@@ -168,3 +168,25 @@ TEST(Spine, ScreenshotIsWrittenWhenTheRunEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Spine, ExpandGrowsALoadedMazeToTheTargetAndInputOnlyShowsIt) {
+    TempDir dir;
+    ASSERT_EQ(run_corrix(dir, {"--seed=6", "-n40"}, "Sm.dat<enter><esc>Y").exit_code, 0);
+    struct Case {
+        std::string option;
+        int lines;
+    } cases[] = {
+        {"-xm.dat", 70}, // grows on from (32, 28) up to the target
+        {"-im.dat", 40}, // shown as it is, whatever -n says
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        ASSERT_EQ(run_corrix(dir, {"--seed=9", "-n70", c.option}, "So.dat<enter><esc>Y").exit_code,
+                  0);
+        EXPECT_EQ(count_lines(dir.read("o.dat")), c.lines);
+    }
+}
+
+} // namespace
