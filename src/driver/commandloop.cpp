@@ -72,9 +72,11 @@ void confirmexit() {
 
 void commandloop() {
     // A keystroke cut in half when carving stopped leaves its scan code waiting; it belongs
-    // to a key that is no command.
+    // to a key that is no command, and like every such key it only redraws.
     if (keyboard_pending_scan()) {
         read_key();
+        drawplan();
+        showcommands();
     }
     for (;;) {
         waitkey();

@@ -115,8 +115,8 @@ static int16_t growntarget(int16_t target) {
         parseoptions(argc, argv);
     }
 
-    bool show_first = (run_flags.loaded_from_file && !run_flags.expand_loaded) ||
-                      maxnodes == NODES_NOT_GIVEN;
+    bool show_first =
+        (run_flags.loaded_from_file && !run_flags.expand_loaded) || maxnodes == NODES_NOT_GIVEN;
     if (!show_first) {
         begincarving();
     }

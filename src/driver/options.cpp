@@ -41,9 +41,56 @@ static int16_t optionnumber(const char* text) {
     return static_cast<int16_t>(value);
 }
 
-// The value of -w, -d and -a, read as the C library's atof reads it.
+// The value of -w, -d and -a: after blanks and tabs, a decimal number, an optional sign,
+// digits with an optional decimal point and an optional exponent; no number gives 0.0.
+// Only that form is taken, so "0x1", "inf" and "nan" give 0.0 as well.
 static double optionchance(const char* text) {
-    return strtod(text, nullptr);
+    constexpr size_t NUMBER_SIZE = 512;
+    char number[NUMBER_SIZE];
+    size_t length = 0;
+    auto take = [&](char c) {
+        if (length < NUMBER_SIZE - 1) {
+            number[length++] = c;
+        }
+    };
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') {
+        p++;
+    }
+    if (*p == '+' || *p == '-') {
+        take(*p++);
+    }
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        take(*p++);
+        digits = true;
+    }
+    if (*p == '.') {
+        take(*p++);
+        while (*p >= '0' && *p <= '9') {
+            take(*p++);
+            digits = true;
+        }
+    }
+    if (!digits) {
+        return 0.0;
+    }
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') {
+            q++;
+        }
+        if (*q >= '0' && *q <= '9') {
+            while (p < q) {
+                take(*p++);
+            }
+            while (*p >= '0' && *p <= '9') {
+                take(*p++);
+            }
+        }
+    }
+    number[length] = '\0';
+    return strtod(number, nullptr);
 }
 
 static void openoutput(const char* name) {

@@ -137,22 +137,34 @@ static bool inrange(const FileNumber& number, int16_t limit) {
     return number.magnitude < limit;
 }
 
-// A directory opens for reading on this system but is no file of records; it is refused as
-// a name that cannot be opened.
-static bool isdirectory(FILE* stream) {
+// Opens a maze file for reading. A directory opens on this system but is no file of records;
+// it is refused as a name that cannot be opened. A pipe or device is opened without waiting
+// for a writer, so that reading one that has nothing to give ends at once instead of hanging.
+static FILE* openmaze(const char* name) {
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
     struct stat status;
-    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    if (S_ISREG(status.st_mode)) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    FILE* stream = fdopen(fd, "r");
+    if (stream == nullptr) {
+        close(fd);
+    }
+    return stream;
 }
 
 int16_t readnodes(const char* name) {
     if (name == nullptr) {
         name = "";
     }
-    FILE* stream = fopen(name, "r");
-    if (stream != nullptr && isdirectory(stream)) {
-        fclose(stream);
-        stream = nullptr;
-    }
+    FILE* stream = openmaze(name);
     if (stream == nullptr) {
         print_text("\n\nCould not open file '%s'...\n", name);
         return 0;
@@ -294,6 +306,10 @@ static SaveResult savetofile(const char* name) {
     }
     if (exists && !S_ISREG(status.st_mode)) {
         return savedirectly(target);
+    }
+    // A file its owner may not write is not replaced behind their back.
+    if (exists && access(target, W_OK) != 0) {
+        return SAVE_NOT_OPENED;
     }
     // The new file gets the old one's permissions, or those a newly created file would get.
     mode_t mode = 0;

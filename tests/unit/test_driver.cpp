@@ -150,6 +150,13 @@ TEST_F(DriverTest, OptionValuesAreReadAsTheCommandLineGivesThem) {
         {{"-wabc"}, NODES_NOT_GIVEN, 0.0},
         {{"-w1e-1"}, NODES_NOT_GIVEN, 0.1},
         {{"-w.2", "/w.3"}, NODES_NOT_GIVEN, 0.2},
+        {{"-w-1.5e1x"}, NODES_NOT_GIVEN, -15.0},
+        {{"-w2.e"}, NODES_NOT_GIVEN, 2.0},
+        {{"-w0x1"}, NODES_NOT_GIVEN, 0.0},
+        {{"-winf"}, NODES_NOT_GIVEN, 0.0},
+        {{"-wnan"}, NODES_NOT_GIVEN, 0.0},
+        {{"-w ."}, NODES_NOT_GIVEN, 0.0},
+        {{"-w \t.5"}, NODES_NOT_GIVEN, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -576,6 +576,33 @@ TEST_F(MazefileTest, SavingToAPipeWritesIntoIt) {
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 }
 
+TEST_F(MazefileTest, ReadingAPipeWithNoWriterEndsAtOnce) {
+    setcell(3, 4, {1, 2, 3, 4}, true);
+    std::string pipe = path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(readnodes(pipe.c_str()), -1); // opened; nothing to read
+    EXPECT_EQ(side_of(3, 4, WEST), 4);
+    EXPECT_EQ(nodecount, 1);
+}
+
+TEST_F(MazefileTest, AFileItsOwnerMayNotWriteIsNotReplaced) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop root";
+    }
+    setcell(1, 1, {1, 1, 1, 1}, true);
+    std::string file = path("locked.dat");
+    {
+        std::ofstream stream(file);
+        stream << " 2  2  1  1  1  1\r\n";
+    }
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    typeline(file);
+    record();
+    savenodes();
+    EXPECT_NE(recorded().find("Could Not Open"), std::string::npos);
+    EXPECT_EQ(readfile(file), " 2  2  1  1  1  1\r\n");
+}
+
 // Every file operation of a save made to fail in turn: the old file stays byte for byte, or
 // (with no old file) no file appears; no temporary is left; the failure is shown.
 TEST_F(MazefileTest, AFailedSaveLosesNothing) {
