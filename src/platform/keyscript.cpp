@@ -17,9 +17,11 @@ struct KeyScript {
     int32_t count;
     char names[KEYSCRIPT_MAX_NAMES][KEYSCRIPT_NAME_SIZE];
     int16_t name_count;
-    int32_t next;        // the item that plays next
-    bool after_armed;    // the <after N> at next is counting key polls
-    int32_t after_polls; // key polls counted since it was armed
+    int32_t next;          // the item that plays next
+    bool after_armed;      // the <after N> at after_index is counting key polls
+    int32_t after_index;   // that <after N>: at next, or behind shots and texts still to play
+    int32_t after_polls;   // key polls counted since it was armed
+    int32_t pressed_index; // an <after N> whose keystroke was pressed ahead of the turns, or -1
 };
 
 KeyScript script;
@@ -302,10 +304,33 @@ void press(const KeyScriptItem& item) {
 
 // The <after N> at next presses its keystroke now; the item after that keystroke plays next.
 void press_after() {
-    press(script.items[script.next + 1]);
-    script.next += 2;
+    press(script.items[script.after_index + 1]);
+    if (script.after_index == script.next) {
+        script.next += 2;
+    } else {
+        // Shots and texts before it are still to play, at the program's next wait.
+        script.pressed_index = script.after_index;
+    }
     script.after_armed = false;
     script.after_polls = 0;
+}
+
+// Starts the count of an <after N> that follows the input event just taken, past any shots
+// and texts that stand between them.
+void arm_after() {
+    if (script.after_armed || script.pressed_index >= 0) {
+        return;
+    }
+    int32_t index = script.next;
+    while (index < script.count &&
+           (script.items[index].kind == SCRIPT_SHOT || script.items[index].kind == SCRIPT_TEXT)) {
+        ++index;
+    }
+    if (index < script.count && script.items[index].kind == SCRIPT_AFTER) {
+        script.after_armed = true;
+        script.after_index = index;
+        script.after_polls = 0;
+    }
 }
 
 void report_failed_file(const char* what, const char* name) {
@@ -319,7 +344,9 @@ void keyscript_reset() {
     script.name_count = 0;
     script.next = 0;
     script.after_armed = false;
+    script.after_index = 0;
     script.after_polls = 0;
+    script.pressed_index = -1;
 }
 
 bool keyscript_parse(const char* text, size_t length, char* message, size_t size) {
@@ -334,6 +361,8 @@ bool keyscript_parse(const char* text, size_t length, char* message, size_t size
     }
     // An <after N> that stands first counts from the start of the run.
     script.after_armed = script.count > 0 && script.items[0].kind == SCRIPT_AFTER;
+    script.after_index = 0;
+    script.pressed_index = -1;
     return true;
 }
 
@@ -364,7 +393,7 @@ bool keyscript_on_key_poll() {
         return false;
     }
     ++script.after_polls;
-    if (script.after_polls < script.items[script.next].count) {
+    if (script.after_polls < script.items[script.after_index].count) {
         return false;
     }
     press_after();
@@ -382,6 +411,7 @@ bool keyscript_turn() {
         case SCRIPT_MOUSE:
             ++script.next;
             mousedrv_host_event(item.x, item.y, item.buttons);
+            arm_after();
             return true;
         case SCRIPT_SHOT:
             ++script.next;
@@ -396,7 +426,15 @@ bool keyscript_turn() {
             }
             break;
         default:
+            if (script.pressed_index == script.next) {
+                // Its keystroke was pressed while the program worked: play on past it.
+                script.pressed_index = -1;
+                script.next += 2;
+                arm_after();
+                break;
+            }
             // The program waits before the count ran out: the keystroke is pressed now.
+            script.after_index = script.next;
             press_after();
             return true;
         }
@@ -405,9 +443,5 @@ bool keyscript_turn() {
 }
 
 void keyscript_on_keystroke_read() {
-    if (!script.after_armed && script.next < script.count &&
-        script.items[script.next].kind == SCRIPT_AFTER) {
-        script.after_armed = true;
-        script.after_polls = 0;
-    }
+    arm_after();
 }

@@ -278,6 +278,30 @@ TEST_F(KeyScriptTest, AWaitPressesAnAfterKeystrokeAtOnce) {
     EXPECT_FALSE(keyscript_turn());
 }
 
+TEST_F(KeyScriptTest, AfterCountsFromTheKeystrokeBeforeItPastShotsBetweenThem) {
+    ASSERT_TRUE(parse("x<shot " + dir + "/s.png><after 3>y<text " + dir + "/t.txt>"));
+    EXPECT_TRUE(keyscript_turn());
+    EXPECT_EQ(read_code(), 'x');
+    EXPECT_FALSE(keyscript_on_key_poll());
+    EXPECT_FALSE(keyscript_on_key_poll());
+    EXPECT_TRUE(keyscript_on_key_poll());
+    EXPECT_EQ(read_code(), 'y');
+    EXPECT_FALSE(file_exists(dir + "/s.png")); // taken at the program's next wait
+    // That wait plays the shot, passes the keystroke already pressed, and plays on.
+    EXPECT_FALSE(keyscript_turn());
+    EXPECT_TRUE(file_exists(dir + "/s.png"));
+    EXPECT_TRUE(file_exists(dir + "/t.txt"));
+    EXPECT_TRUE(keyboard_empty());
+}
+
+TEST_F(KeyScriptTest, AfterFollowingAMouseEventCountsFromItsDelivery) {
+    ASSERT_TRUE(parse("<mouse 5 5 0><after 2>z"));
+    EXPECT_TRUE(keyscript_turn());
+    EXPECT_FALSE(keyscript_on_key_poll());
+    EXPECT_TRUE(keyscript_on_key_poll());
+    EXPECT_EQ(read_code(), 'z');
+}
+
 TEST_F(KeyScriptTest, AnEmptyScriptIsNotActive) {
     ASSERT_TRUE(parse(""));
     EXPECT_FALSE(keyscript_active());
