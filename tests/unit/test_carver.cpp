@@ -3,6 +3,8 @@
 // draws, searchnodes and expandnodes with their progress messages, and nextrandom's fallback.
 #include <gtest/gtest.h>
 
+#include "recording.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -25,31 +27,6 @@ const char* const BLANKS = "                      "; // 22 spaces
 double fraction(int16_t value) {
     return value / 32767.0;
 }
-
-std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class Recording {
-  public:
-    Recording() : path_(testing::TempDir() + "carver_transcript_" + std::to_string(getpid())) {
-        transcript_open(path_.c_str());
-    }
-    ~Recording() {
-        transcript_close();
-        std::remove(path_.c_str());
-    }
-    std::string text() {
-        transcript_close();
-        return readfile(path_);
-    }
-
-  private:
-    std::string path_;
-};
 
 // Queues the draws and a sentinel behind them, so that a test can see how many were taken.
 void script(std::vector<int16_t> values) {

@@ -3,6 +3,8 @@
 // random sequences of listing, bounds, clears, reloads and recentring.
 #include <gtest/gtest.h>
 
+#include "recording.h"
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -30,13 +32,6 @@ void listcell(int16_t column, int16_t row) {
     checknodes();
 }
 
-std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int countof(const std::string& text, const std::string& what) {
     int count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -44,25 +39,6 @@ int countof(const std::string& text, const std::string& what) {
     }
     return count;
 }
-
-// Records every screen call made while it lives; text() gives the transcript.
-class Recording {
-  public:
-    Recording() : path_(testing::TempDir() + "maze_transcript_" + std::to_string(getpid())) {
-        transcript_open(path_.c_str());
-    }
-    ~Recording() {
-        transcript_close();
-        std::remove(path_.c_str());
-    }
-    std::string text() {
-        transcript_close();
-        return readfile(path_);
-    }
-
-  private:
-    std::string path_;
-};
 
 int filledslots() {
     int filled = 0;

@@ -1,0 +1,43 @@
+// Test support: records every screen call made while a Recording lives, through the
+// transcript, so that a test can read what was printed and where.
+#pragma once
+
+#include "platform/transcript.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+inline std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Recording {
+  public:
+    Recording()
+        : path_(testing::TempDir() + "corrix_transcript_" + std::to_string(getpid()) + "_" +
+                std::to_string(serial_++)) {
+        transcript_open(path_.c_str());
+    }
+    ~Recording() {
+        transcript_close();
+        std::remove(path_.c_str());
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    // The transcript so far; recording ends here.
+    std::string text() {
+        transcript_close();
+        return readfile(path_);
+    }
+
+  private:
+    static inline int serial_ = 0;
+    std::string path_;
+};
