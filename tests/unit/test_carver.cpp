@@ -3,6 +3,8 @@
 // draws, searchnodes and expandnodes with their progress messages, and nextrandom's fallback.
 #include <gtest/gtest.h>
 
+#include "mazecells.h"
+
 #include "recording.h"
 
 #include <cstdio>
@@ -32,12 +34,6 @@ double fraction(int16_t value) {
 void script(std::vector<int16_t> values) {
     values.push_back(SENTINEL);
     random_script(values.data(), static_cast<int16_t>(values.size()));
-}
-
-void listcell(int16_t column, int16_t row) {
-    walk_x = column;
-    walk_y = row;
-    checknodes();
 }
 
 class CarverTest : public testing::Test {

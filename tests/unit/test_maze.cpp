@@ -3,6 +3,8 @@
 // random sequences of listing, bounds, clears, reloads and recentring.
 #include <gtest/gtest.h>
 
+#include "mazecells.h"
+
 #include "recording.h"
 
 #include <array>
@@ -25,12 +27,6 @@
 namespace {
 
 const char* const LIST_ERROR = "\\n\\t**** Error in checknodes ****\\n";
-
-void listcell(int16_t column, int16_t row) {
-    walk_x = column;
-    walk_y = row;
-    checknodes();
-}
 
 int countof(const std::string& text, const std::string& what) {
     int count = 0;

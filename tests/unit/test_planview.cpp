@@ -2,6 +2,8 @@
 // shared lines, the grid's edges, the unset-to-wall rule) and the status line.
 #include <gtest/gtest.h>
 
+#include "mazecells.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,20 +33,6 @@ int16_t cellx(int16_t column) {
 
 int16_t celly(int16_t row) {
     return PLAN_TOP + CELL_SIZE * row;
-}
-
-void listcell(int16_t column, int16_t row) {
-    walk_x = column;
-    walk_y = row;
-    checknodes();
-}
-
-void setsides(int16_t column, int16_t row, uint8_t north, uint8_t east, uint8_t south,
-              uint8_t west) {
-    side_of(column, row, NORTH) = north;
-    side_of(column, row, EAST) = east;
-    side_of(column, row, SOUTH) = south;
-    side_of(column, row, WEST) = west;
 }
 
 std::string statusrow(int columns) {

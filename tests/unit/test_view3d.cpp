@@ -1,6 +1,8 @@
 // 3-D view: the projection at the angles that matter, faces and floors on small mazes, and
 // the angle and print prompts answered from the keyboard buffer.
 #include <gtest/gtest.h>
+
+#include "mazecells.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -27,20 +29,6 @@ constexpr uint8_t WHITE = 15; // no texture uses it
 
 uint8_t pixel(int x, int y) {
     return vga.pixels[y][x];
-}
-
-void listcell(int16_t column, int16_t row) {
-    walk_x = column;
-    walk_y = row;
-    checknodes();
-}
-
-void setsides(int16_t column, int16_t row, uint8_t north, uint8_t east, uint8_t south,
-              uint8_t west) {
-    side_of(column, row, NORTH) = north;
-    side_of(column, row, EAST) = east;
-    side_of(column, row, SOUTH) = south;
-    side_of(column, row, WEST) = west;
 }
 
 void paintfield(int16_t color) {
@@ -73,7 +61,8 @@ class View3dTest : public ::testing::Test {
         view3d_reset();
         dump_reset();
         printerport_reset();
-        printer_file = ::testing::TempDir() + "corrix_view3d_test_" + std::to_string(getpid()) + ".prn";
+        printer_file =
+            ::testing::TempDir() + "corrix_view3d_test_" + std::to_string(getpid()) + ".prn";
         printerport_set_file(printer_file.c_str());
     }
     void TearDown() override {
