@@ -105,7 +105,56 @@ cairo_status_t pdfwrite(void* closure, const unsigned char* data, unsigned int l
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Every page on one PDF surface, each dot a filled circle 1 point across.
+// The dot as a PDF draws it: the one glyph of a font of this program's own, a disc 1 point
+// across in the top left of its 1.2 x 1 point dot cell, the glyph's origin at the cell's top
+// left corner. A page is its dots drawn as that glyph at their places, one run of glyphs per
+// dot row: the PDF holds the disc's outline once (cairo writes the font as a Type 3 font) and
+// each dot as one character of a text run, so a page is small and quick to write, and its dots
+// stay round at any zoom.
+constexpr unsigned long DOT_GLYPH = 1;
+constexpr double DOT_COLUMN_POINTS = 72.0 / 60.0;
+constexpr double PI = 3.14159265358979323846;
+
+cairo_status_t dotfontinit(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* extents) {
+    extents->ascent = 0;
+    extents->descent = 1;
+    extents->height = 1;
+    extents->max_x_advance = DOT_COLUMN_POINTS;
+    extents->max_y_advance = 0;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t dotglyph(cairo_scaled_font_t*, unsigned long, cairo_t* cr,
+                        cairo_text_extents_t* extents) {
+    cairo_arc(cr, 0.5, 0.5, 0.5, 0, 2 * PI);
+    cairo_fill(cr);
+    extents->x_bearing = 0;
+    extents->y_bearing = 0;
+    extents->width = 1;
+    extents->height = 1;
+    extents->x_advance = DOT_COLUMN_POINTS;
+    extents->y_advance = 0;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The dot font at 1 point to the unit, without hinting: the glyphs stand exactly where the dots
+// are struck.
+void setdotfont(cairo_t* cr) {
+    cairo_font_face_t* face = cairo_user_font_face_create();
+    cairo_user_font_face_set_init_func(face, dotfontinit);
+    cairo_user_font_face_set_render_glyph_func(face, dotglyph);
+    cairo_set_font_face(cr, face);
+    cairo_font_face_destroy(face);
+    cairo_set_font_size(cr, 1.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+// Every page on one PDF surface, each dot the dot glyph.
 bool writepdf(const char* path, const PaperDots* result) {
     FILE* out = fopen(path, "wb");
     if (out == nullptr) {
@@ -118,22 +167,21 @@ bool writepdf(const char* path, const PaperDots* result) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, PROGRAM);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    const double column_points = 72.0 / 60.0;
+    setdotfont(cr);
+    static cairo_glyph_t glyphs[PAPER_COLUMNS];
     for (int16_t page = 0; page < paper_page_count(result); page++) {
         for (int16_t row = 0; row < PAPER_ROWS; row++) {
-            bool any = false;
+            int count = 0;
             for (int16_t column = 0; column < PAPER_COLUMNS; column++) {
-                if (paper_dot(result, page, row, column) == 0) {
-                    continue;
+                if (paper_dot(result, page, row, column) != 0) {
+                    glyphs[count].index = DOT_GLYPH;
+                    glyphs[count].x = PAPER_LEFT_MARGIN_POINTS + column * DOT_COLUMN_POINTS;
+                    glyphs[count].y = row;
+                    count++;
                 }
-                double x = PAPER_LEFT_MARGIN_POINTS + column * column_points + 0.5;
-                double y = row + 0.5;
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, x, y, 0.5, 0, 2 * 3.14159265358979323846);
-                any = true;
             }
-            if (any) {
-                cairo_fill(cr);
+            if (count > 0) {
+                cairo_show_glyphs(cr, glyphs, count);
             }
         }
         cairo_show_page(cr);

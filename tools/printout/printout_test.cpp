@@ -1,6 +1,7 @@
 // End-to-end tests of corrix-printout: the program run on small printer files, its exit codes
 // and messages checked, and the PNG pages read back pixel by pixel where dots must (not) be.
-// PDF output is checked for its header and page count.
+// PDF output is checked for its header and page count, and its pages, rendered by poppler's
+// pdftoppm at the PNG's resolution, must show the same dots in the same places as the PNG pages.
 #include "printer/paper.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,13 @@ class PrintoutTest : public ::testing::Test {
     }
 
     // Runs the program with args, its stdout and stderr into files of the work folder.
-    Outcome run(const std::vector<std::string>& args) const {
+    Outcome run(const std::vector<std::string>& args) const { return spawn(PRINTOUT_BINARY, args); }
+
+    // Runs program (a path, or a name looked up in PATH) the same way.
+    Outcome spawn(const std::string& program, const std::vector<std::string>& args) const {
         std::vector<char*> argv;
-        std::string program = PRINTOUT_BINARY;
-        argv.push_back(program.data());
+        std::string name = program;
+        argv.push_back(name.data());
         std::vector<std::string> copies = args;
         for (std::string& a : copies) {
             argv.push_back(a.data());
@@ -69,7 +73,7 @@ class PrintoutTest : public ::testing::Test {
         posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         Outcome result{-1, ""};
         if (spawned != 0) {
@@ -115,6 +119,78 @@ uint8_t dotpixel(const std::vector<uint8_t>& pixels, int row, int column) {
 std::string readtext(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reads a binary PGM (P5, 8-bit) as pdftoppm -gray writes it; false when it cannot be read.
+bool readpgm(const std::string& file, std::vector<uint8_t>* pixels, int* width, int* height) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> *width >> *height >> maxval;
+    if (!in || magic != "P5" || maxval != 255 || *width <= 0 || *height <= 0) {
+        return false;
+    }
+    in.get(); // the one whitespace character after the header
+    pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
+    in.read(reinterpret_cast<char*>(pixels->data()), static_cast<std::streamsize>(pixels->size()));
+    return static_cast<size_t>(in.gcount()) == pixels->size();
+}
+
+// Black or dark enough to count as ink: the rendered PDF is anti-aliased, the PNG is not.
+bool inked(const std::vector<uint8_t>& pixels, int x, int y) {
+    if (x < 0 || y < 0 || x >= PAGE_PIXELS_WIDE || y >= PAGE_PIXELS_HIGH) {
+        return false;
+    }
+    return pixels[static_cast<size_t>(y) * PAGE_PIXELS_WIDE + static_cast<size_t>(x)] < 128;
+}
+
+// Whether some pixel within one pixel of (x, y) is ink.
+bool inkednear(const std::vector<uint8_t>& pixels, int x, int y) {
+    for (int dy = -1; dy <= 1; dy++) {
+        for (int dx = -1; dx <= 1; dx++) {
+            if (inked(pixels, x + dx, y + dy)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A rendered PDF page against the PNG page of the same sheet: every dot place inked in both or
+// in neither, and the ink of each within a pixel of the other's (the same round dots).
+void expectsamedots(const std::vector<uint8_t>& rendered, const std::vector<uint8_t>& png) {
+    int wrong_places = 0;
+    for (int row = 0; row < PAPER_ROWS; row++) {
+        for (int column = 0; column < PAPER_COLUMNS; column++) {
+            int x = PAPER_LEFT_MARGIN_POINTS * 5 + column * 6 + 2;
+            int y = row * 5 + 2;
+            if (inked(rendered, x, y) != inked(png, x, y) && wrong_places++ < 5) {
+                ADD_FAILURE() << "dot at row " << row << " column " << column << ": PNG "
+                              << inked(png, x, y) << ", PDF " << inked(rendered, x, y);
+            }
+        }
+    }
+    EXPECT_EQ(wrong_places, 0);
+    int stray_pdf = 0;
+    int stray_png = 0;
+    int64_t ink_pdf = 0;
+    int64_t ink_png = 0;
+    for (int y = 0; y < PAGE_PIXELS_HIGH; y++) {
+        for (int x = 0; x < PAGE_PIXELS_WIDE; x++) {
+            if (inked(rendered, x, y)) {
+                ink_pdf++;
+                stray_pdf += inkednear(png, x, y) ? 0 : 1;
+            }
+            if (inked(png, x, y)) {
+                ink_png++;
+                stray_png += inkednear(rendered, x, y) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(stray_pdf, 0);
+    EXPECT_EQ(stray_png, 0);
+    EXPECT_NEAR(static_cast<double>(ink_pdf), static_cast<double>(ink_png),
+                0.1 * static_cast<double>(ink_png));
 }
 
 // ESC A 8; columns 0..2 as 0x80, 0x01, 0xFF; LF CR; then one dot at the left of the next line.
@@ -240,6 +316,56 @@ TEST_F(PrintoutTest, PdfHasOnePageForEachSheet) {
         EXPECT_NE(pdf.find(c.count), std::string::npos);
         EXPECT_NE(pdf.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
     }
+}
+
+// Two sheets: a solid block, a checkerboard, lone dots at both ends of the line and one on the
+// sheet's last dot row, then a second sheet with two dots in the middle of its first line.
+std::vector<uint8_t> twosheetstream() {
+    std::vector<uint8_t> stream = {27, 'A', 8, 27, 'K', PAPER_COLUMNS % 256, PAPER_COLUMNS / 256};
+    for (int column = 0; column < PAPER_COLUMNS; column++) {
+        uint8_t pins = 0;
+        if (column < 16) {
+            pins = 0xFF;
+        } else if (column < 40) {
+            pins = column % 2 == 0 ? 0xAA : 0x55;
+        } else if (column == 100) {
+            pins = 0x81;
+        } else if (column == PAPER_COLUMNS - 1) {
+            pins = 0x01;
+        }
+        stream.push_back(pins);
+    }
+    stream.insert(stream.end(), {10, 13, 27, 'K', 3, 0, 0x80, 0x01, 0xFF});
+    for (int line = 2; line < PAPER_ROWS / 8; line++) {
+        stream.push_back(10);
+    }
+    stream.insert(stream.end(), {13, 27, 'K', 1, 0, 0x01, 12});
+    stream.insert(stream.end(), {27, 'K', 2, 0, 0x18, 0x18});
+    return stream;
+}
+
+TEST_F(PrintoutTest, PdfPagesShowTheDotsOfThePngPages) {
+    std::string in = writestream("in.prn", twosheetstream());
+    Outcome png = run({in, path("out.png")});
+    ASSERT_EQ(png.status, 0) << png.errors;
+    Outcome pdf = run({in, path("out.pdf")});
+    ASSERT_EQ(pdf.status, 0) << pdf.errors;
+    EXPECT_EQ(pdf.errors, "");
+    Outcome rendered = spawn("pdftoppm", {"-r", "360", "-gray", path("out.pdf"), path("page")});
+    ASSERT_EQ(rendered.status, 0) << "pdftoppm (poppler-utils) failed: " << rendered.errors;
+    for (const char* page : {"1", "2"}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        std::vector<uint8_t> want;
+        std::vector<uint8_t> got;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(readpng(path("out-") + page + ".png", &want, &width, &height));
+        ASSERT_TRUE(readpgm(path("page-") + page + ".pgm", &got, &width, &height));
+        ASSERT_EQ(width, PAGE_PIXELS_WIDE);
+        ASSERT_EQ(height, PAGE_PIXELS_HIGH);
+        expectsamedots(got, want);
+    }
+    EXPECT_FALSE(fs::exists(path("page-3.pgm")));
 }
 
 TEST_F(PrintoutTest, MalformedStreamRendersWhatItHoldsAndSaysWhy) {
