@@ -1,5 +1,6 @@
 // Benchmarks of what a user waits for: a carve, a key poll, a redraw, the 3-D picture, the
 // printer dump and the maze files.
+#include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
 #include "driver/driver.h"
@@ -7,12 +8,12 @@
 #include "files/mazefile.h"
 #include "model/carver.h"
 #include "model/maze.h"
-#include "platform/crand.h"
-#include "platform/host.h"
-#include "platform/input.h"
-#include "platform/platformopts.h"
-#include "platform/printerport.h"
-#include "platform/vga.h"
+#include "platform/glue/input.h"
+#include "platform/harness/platformopts.h"
+#include "platform/host/host.h"
+#include "platform/pc/crand.h"
+#include "platform/pc/printerport.h"
+#include "platform/pc/vga.h"
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 

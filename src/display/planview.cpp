@@ -3,6 +3,7 @@
 // Drawing the plan turns every unset side of a listed cell into a wall.
 #include "display/planview.h"
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "model/maze.h"
 

@@ -1,24 +1,15 @@
-// The screen, keyboard and command-interpreter services as the program calls them, over the
-// in-memory VGA adapter, the keyboard buffer and the input layer. Graphics calls draw into the
-// picture of mode 18 only; in text mode there is no pixel plane to draw on.
+// The screen's graphics as the program calls them, over the in-memory VGA adapter: video modes,
+// the pen, lines, rectangles, pixels and images. Graphics calls draw into the picture of mode
+// 18 only; in text mode there is no pixel plane to draw on.
 #include "display/screen.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/shell.h"
-#include "platform/transcript.h"
-#include "platform/vga.h"
+#include "platform/harness/transcript.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 
 namespace {
-
-constexpr int16_t PRINT_BUFFER_SIZE = 8192; // room for a message holding a whole path
-constexpr int16_t KEY_ENTER = 13;
-constexpr int16_t KEY_BACKSPACE = 8;
 
 uint8_t pen_color = 15;
 int16_t pen_x = 0;
@@ -45,16 +36,6 @@ void order(int16_t* low, int16_t* high) {
         int16_t keep = *low;
         *low = *high;
         *high = keep;
-    }
-}
-
-// Moves the text cursor one character back, to the end of the row above from column 1.
-void cursor_back() {
-    if (vga.cursor_column > 0) {
-        vga.cursor_column--;
-    } else if (vga.cursor_row > 0) {
-        vga.cursor_row--;
-        vga.cursor_column = TEXT_COLUMNS - 1;
     }
 }
 
@@ -217,229 +198,4 @@ void xor_image(int16_t x, int16_t y, const ScreenImage* image) {
         }
     }
     vga.changes++;
-}
-
-void text_at(int16_t row, int16_t column) {
-    transcript_at(row, column);
-    int16_t rows = vga_text_rows();
-    int16_t r = static_cast<int16_t>(row < 1 ? 1 : (row > rows ? rows : row));
-    int16_t c =
-        static_cast<int16_t>(column < 1 ? 1 : (column > TEXT_COLUMNS ? TEXT_COLUMNS : column));
-    vga.cursor_row = static_cast<int16_t>(r - 1);
-    vga.cursor_column = static_cast<int16_t>(c - 1);
-}
-
-namespace {
-
-// The conversions the program prints (%d %i %u %x %X %c %s %%, with the flags '-' and '0'
-// and a field width) are formatted here, the way printf formats them; any other format goes
-// to vsnprintf. A progress line printed after every carving step costs a few nanoseconds.
-bool format_simple(char* out, size_t size, size_t* length, const char* format, va_list values) {
-    // The longest text a conversion here can give is a field of at most 255 characters or a
-    // string; the room is checked once per piece, so the inner loops store without checks.
-    size_t used = 0;
-    const char* p = format;
-    for (;;) {
-        char* at = out + used;
-        char* last = out + size - 1;
-        while (*p != '%' && *p != '\0') {
-            if (at == last) {
-                return false;
-            }
-            *at++ = *p++;
-        }
-        used = static_cast<size_t>(at - out);
-        if (*p == '\0') {
-            break;
-        }
-        p++;
-        bool left = false;
-        bool zero = false;
-        for (;; p++) {
-            if (*p == '-') {
-                left = true;
-            } else if (*p == '0') {
-                zero = true;
-            } else {
-                break;
-            }
-        }
-        int width = 0;
-        while (*p >= '0' && *p <= '9') {
-            width = width * 10 + (*p - '0');
-            if (width > 255) {
-                return false;
-            }
-            p++;
-        }
-        char digits[16];
-        int count = 0;
-        const char* body = digits;
-        bool negative = false;
-        switch (*p) {
-        case '%':
-            if (width != 0 || left || zero) {
-                return false;
-            }
-            digits[0] = '%';
-            count = 1;
-            break;
-        case 'd':
-        case 'i': {
-            int value = va_arg(values, int);
-            negative = value < 0;
-            unsigned magnitude =
-                negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-            char* end = digits + sizeof digits;
-            do {
-                *--end = static_cast<char>('0' + magnitude % 10);
-                magnitude /= 10;
-            } while (magnitude != 0);
-            body = end;
-            count = static_cast<int>(digits + sizeof digits - end);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            unsigned value = va_arg(values, unsigned);
-            unsigned base = *p == 'u' ? 10u : 16u;
-            const char* symbols = *p == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-            char* end = digits + sizeof digits;
-            do {
-                *--end = symbols[value % base];
-                value /= base;
-            } while (value != 0);
-            body = end;
-            count = static_cast<int>(digits + sizeof digits - end);
-            break;
-        }
-        case 'c':
-            digits[0] = static_cast<char>(va_arg(values, int));
-            count = 1;
-            zero = false;
-            break;
-        case 's':
-            body = va_arg(values, const char*);
-            if (body == nullptr) {
-                return false;
-            }
-            count = static_cast<int>(strnlen(body, size));
-            zero = false;
-            break;
-        default:
-            return false;
-        }
-        p++;
-        int shown = count + (negative ? 1 : 0);
-        int pad = width > shown ? width - shown : 0;
-        if (used + static_cast<size_t>(shown + pad) >= size) {
-            return false;
-        }
-        at = out + used;
-        if (!left && !zero) {
-            for (int k = 0; k < pad; k++) {
-                *at++ = ' ';
-            }
-        }
-        if (negative) {
-            *at++ = '-';
-        }
-        if (!left && zero) {
-            for (int k = 0; k < pad; k++) {
-                *at++ = '0';
-            }
-        }
-        for (int k = 0; k < count; k++) {
-            *at++ = body[k];
-        }
-        if (left) {
-            for (int k = 0; k < pad; k++) {
-                *at++ = ' ';
-            }
-        }
-        used = static_cast<size_t>(at - out);
-    }
-    out[used] = '\0';
-    *length = used;
-    return true;
-}
-
-} // namespace
-
-void print_text(const char* format, ...) {
-    char text[PRINT_BUFFER_SIZE];
-    size_t length = 0;
-    va_list values;
-    va_start(values, format);
-    bool simple = format_simple(text, sizeof text, &length, format, values);
-    va_end(values);
-    if (!simple) {
-        va_start(values, format);
-        int written = std::vsnprintf(text, sizeof text, format, values);
-        va_end(values);
-        if (written < 0) {
-            return;
-        }
-        length = static_cast<size_t>(written) < sizeof text ? static_cast<size_t>(written)
-                                                            : sizeof text - 1;
-    }
-    vga_put_text(reinterpret_cast<const uint8_t*>(text), length);
-    transcript_print(text, length);
-}
-
-int16_t key_waiting() {
-    return input_key_waiting() ? -1 : 0;
-}
-
-int16_t read_key() {
-    while (keyboard_empty()) {
-        input_wait(-1);
-    }
-    int16_t code = keyboard_pop();
-    transcript_key(code);
-    if (keyboard_empty()) {
-        keyscript_on_keystroke_read();
-    }
-    return code;
-}
-
-void read_line(char* buffer, int16_t size) {
-    int16_t length = 0;
-    for (;;) {
-        int16_t code = read_key();
-        if (code == KEY_ENTER) {
-            break;
-        }
-        if (code == 0) {
-            read_key(); // an extended key's scan code: no character to take
-        } else if (code == KEY_BACKSPACE) {
-            if (length > 0) {
-                length--;
-                cursor_back();
-                int16_t row = vga.cursor_row;
-                int16_t column = vga.cursor_column;
-                vga_put_char(' ');
-                vga.cursor_row = row;
-                vga.cursor_column = column;
-            }
-        } else if (code >= 32 && code <= 126 && length < size - 1) {
-            buffer[length++] = static_cast<char>(code);
-            vga_put_char(static_cast<uint8_t>(code));
-        }
-    }
-    // Enter is echoed as DOS echoes it, as a line end.
-    vga_put_char('\n');
-    if (size > 0) {
-        buffer[length] = '\0';
-    }
-}
-
-void run_command(const char* line) {
-    transcript_command(line);
-    shell_run(line);
-}
-
-void wait_for_input(int32_t timeout_ms) {
-    input_wait(timeout_ms);
 }

@@ -1,6 +1,6 @@
-// The screen, keyboard and command-interpreter services as the program calls them: graphics
-// primitives on the 640 x 480 16-colour screen, text positioning and formatted output, key
-// polling and reading, line input, and command lines.
+// The screen's graphics as the program calls them: the video modes and the graphics
+// primitives on the 640 x 480 16-colour screen. Text, keys and command lines are the
+// console's (console/console.h).
 #pragma once
 #include <cstdint>
 
@@ -28,18 +28,3 @@ int16_t get_pixel(int16_t x, int16_t y); // 0 off the screen
 // Keeps the rectangle's colours (at most 32 x 32; off-screen pixels read 0).
 void grab_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenImage* image);
 void xor_image(int16_t x, int16_t y, const ScreenImage* image);
-
-void text_at(int16_t row, int16_t column); // 1-based
-// printf conventions, teletype output at the text cursor.
-void print_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-int16_t key_waiting(); // -1 while a keystroke waits, else 0; nothing consumed
-int16_t read_key();    // waits; a character code, or 0 and then the scan code
-// Waits for Enter; echoes; Backspace erases; at most size - 1 characters are taken, the rest
-// refused. buffer holds the line without its end, zero-terminated.
-void read_line(char* buffer, int16_t size);
-void run_command(const char* line);
-
-// Waits until a keystroke or mouse event arrives or timeout_ms pass (-1: no limit), without
-// spinning. For loops that would otherwise poll with nothing else to do.
-void wait_for_input(int32_t timeout_ms);

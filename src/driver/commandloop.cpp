@@ -2,14 +2,15 @@
 // confirmation. Every command but grow and restart ends with the plan drawn afresh.
 #include "driver/commandloop.h"
 
+#include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
 #include "driver/driver.h"
 #include "editor/editmode.h"
 #include "files/mazefile.h"
 #include "model/recentre.h"
-#include "platform/keyboard.h"
-#include "platform/program.h"
+#include "platform/glue/program.h"
+#include "platform/pc/keyboard.h"
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 

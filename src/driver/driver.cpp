@@ -3,8 +3,8 @@
 // comes back here only to grow or restart the maze.
 #include "driver/driver.h"
 
+#include "console/console.h"
 #include "display/planview.h"
-#include "display/screen.h"
 #include "driver/commandloop.h"
 #include "driver/options.h"
 #include "editor/mouse.h"
@@ -12,8 +12,8 @@
 #include "model/carver.h"
 #include "model/maze.h"
 #include "model/recentre.h"
-#include "platform/crand.h"
-#include "platform/platformopts.h"
+#include "platform/harness/platformopts.h"
+#include "platform/pc/crand.h"
 
 #include <cstring>
 #include <ctime>

@@ -2,13 +2,13 @@
 // visited from the last argument to the first; and the usage screen.
 #include "driver/options.h"
 
-#include "display/screen.h"
+#include "console/console.h"
 #include "driver/driver.h"
 #include "editor/mouse.h"
 #include "files/mazefile.h"
 #include "model/carver.h"
 #include "model/maze.h"
-#include "platform/program.h"
+#include "platform/glue/program.h"
 
 #include <cstdlib>
 #include <cstring>

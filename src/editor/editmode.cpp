@@ -3,6 +3,7 @@
 // enlarged view of the cursor's surroundings in the left margin.
 #include "editor/editmode.h"
 
+#include "console/console.h"
 #include "display/planview.h"
 #include "editor/mouse.h"
 #include "model/maze.h"

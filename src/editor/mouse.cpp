@@ -3,7 +3,7 @@
 // The driver never draws a pointer of its own; PointerImage is the only one on the screen.
 #include "editor/mouse.h"
 
-#include "platform/mousedrv.h"
+#include "platform/pc/mousedrv.h"
 
 int16_t mouse_present = 0;
 int16_t mouse_buttons = 0;

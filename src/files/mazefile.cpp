@@ -3,8 +3,8 @@
 // replaces a file only once the complete new dump is safely on disk.
 #include "files/mazefile.h"
 
+#include "console/console.h"
 #include "display/planview.h"
-#include "display/screen.h"
 #include "model/maze.h"
 
 #include <cerrno>

@@ -3,9 +3,9 @@
 // Every draw is made in the order given here, since that order decides which maze a seed gives.
 #include "model/carver.h"
 
-#include "display/screen.h"
+#include "console/console.h"
 #include "model/maze.h"
-#include "platform/crand.h"
+#include "platform/pc/crand.h"
 
 double wall_chance = 0.47;
 double door_chance = 0.75;

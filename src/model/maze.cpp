@@ -3,7 +3,7 @@
 // an index from cell number to slot that every routine filling or emptying the list keeps.
 #include "model/maze.h"
 
-#include "display/screen.h"
+#include "console/console.h"
 
 #include <cstring>
 

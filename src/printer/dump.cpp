@@ -5,11 +5,10 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
-#include "platform/host.h"
-#include "platform/input.h"
-#include "platform/printerport.h"
+#include "platform/pc/printerport.h"
 
 int16_t line_count = 0;
 
@@ -130,7 +129,7 @@ int16_t waitprinter() {
     if (printerstatus() & PRINTER_NOT_BUSY) {
         return -1;
     }
-    uint64_t start = host_ticks_ms();
+    uint64_t start = ticks_ms();
     for (;;) {
         if (key_waiting()) {
             int16_t key = read_key();
@@ -141,10 +140,10 @@ int16_t waitprinter() {
                 read_key();
             }
         }
-        if (host_ticks_ms() - start >= PRINTER_WAIT_MS) {
+        if (ticks_ms() - start >= PRINTER_WAIT_MS) {
             return 0;
         }
-        input_pause(PRINTER_POLL_MS);
+        pause_ms(PRINTER_POLL_MS);
         if (printerstatus() & PRINTER_NOT_BUSY) {
             return -1;
         }

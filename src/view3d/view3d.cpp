@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
 #include "model/maze.h"

@@ -2,11 +2,12 @@
 // screenshots and printer files are checked against pictures and bytes worked out here.
 #include "run_corrix.h"
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "files/mazefile.h"
 #include "model/maze.h"
-#include "platform/pngfile.h"
-#include "platform/vga.h"
+#include "platform/harness/pngfile.h"
+#include "platform/pc/vga.h"
 #include "view3d/view3d.h"
 
 #include <gtest/gtest.h>

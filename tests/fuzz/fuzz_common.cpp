@@ -2,6 +2,7 @@
 // the check of the maze model after a file was read into it.
 #include "fuzz_targets.h"
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "driver/driver.h"
 #include "editor/editmode.h"
@@ -10,12 +11,12 @@
 #include "model/carver.h"
 #include "model/maze.h"
 #include "model/recentre.h"
-#include "platform/host.h"
-#include "platform/input.h"
-#include "platform/keyscript.h"
-#include "platform/mousedrv.h"
-#include "platform/platformopts.h"
-#include "platform/printerport.h"
+#include "platform/glue/input.h"
+#include "platform/harness/keyscript.h"
+#include "platform/harness/platformopts.h"
+#include "platform/host/host.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/printerport.h"
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 

@@ -3,9 +3,10 @@
 // A script without <shot> or <text> (which would write files) is also played to its end.
 #include "fuzz_targets.h"
 
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/mousedrv.h"
+#include "platform/glue/input.h"
+#include "platform/harness/keyscript.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
 
 #include <cstring>
 
@@ -41,6 +42,7 @@ bool itemwellformed(int32_t index, bool* writes_files) {
 
 int fuzz_keyscript(const uint8_t* data, size_t size) {
     keyboard_reset();
+    input_reset();
     mousedrv_reset(true);
     char message[256];
     bool parsed =
@@ -64,16 +66,20 @@ int fuzz_keyscript(const uint8_t* data, size_t size) {
     // Played as the input layer plays it: every turn's keystrokes read at once, a few key
     // polls in between. Each turn takes at least one item.
     int32_t turns = 0;
-    while (keyscript_turn()) {
+    HostEvent event;
+    while (keyscript_turn(&event)) {
         fuzz_require(++turns <= count);
-        while (keyboard_pop() != -1) {
+        input_take_event(event);
+        while (!keyboard_empty()) {
+            input_read_key();
         }
         keyscript_on_keystroke_read();
         for (int k = 0; k < 3; k++) {
-            if (keyscript_on_key_poll()) {
-                while (keyboard_pop() != -1) {
+            if (keyscript_on_key_poll(&event)) {
+                input_take_event(event);
+                while (!keyboard_empty()) {
+                    input_read_key();
                 }
-                keyscript_on_keystroke_read();
             }
         }
     }

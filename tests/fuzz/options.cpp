@@ -12,8 +12,8 @@
 #include "files/mazefile.h"
 #include "model/carver.h"
 #include "model/maze.h"
-#include "platform/platformopts.h"
-#include "platform/program.h"
+#include "platform/glue/program.h"
+#include "platform/harness/platformopts.h"
 
 #include <cstdio>
 #include <cstring>

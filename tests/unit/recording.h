@@ -2,7 +2,7 @@
 // transcript, so that a test can read what was printed and where.
 #pragma once
 
-#include "platform/transcript.h"
+#include "platform/harness/transcript.h"
 
 #include <cstdio>
 #include <fstream>

@@ -14,11 +14,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "model/carver.h"
 #include "model/maze.h"
-#include "platform/crand.h"
-#include "platform/transcript.h"
+#include "platform/harness/transcript.h"
+#include "platform/pc/crand.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The driver's generation loop and the command-line options, run in-process on the headless
 // platform.
+#include "console/console.h"
 #include "display/screen.h"
 #include "driver/driver.h"
 #include "driver/options.h"
@@ -7,11 +8,11 @@
 #include "files/mazefile.h"
 #include "model/carver.h"
 #include "model/maze.h"
-#include "platform/host.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/program.h"
-#include "platform/transcript.h"
+#include "platform/glue/input.h"
+#include "platform/glue/program.h"
+#include "platform/harness/transcript.h"
+#include "platform/host/host.h"
+#include "platform/pc/keyboard.h"
 
 #include <cmath>
 #include <cstdio>

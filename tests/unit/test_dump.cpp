@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
 #include "model/maze.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/printerport.h"
-#include "platform/vga.h"
+#include "platform/glue/input.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/printerport.h"
+#include "platform/pc/vga.h"
 #include "printer/dump.h"
 
 namespace {
@@ -77,7 +78,8 @@ class DumpTest : public ::testing::Test {
         input_reset();
         dump_reset();
         printerport_reset();
-        printer_file = ::testing::TempDir() + "corrix_dump_test_" + std::to_string(getpid()) + ".prn";
+        printer_file =
+            ::testing::TempDir() + "corrix_dump_test_" + std::to_string(getpid()) + ".prn";
         std::remove(printer_file.c_str());
         printerport_set_file(printer_file.c_str());
     }

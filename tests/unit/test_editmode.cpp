@@ -1,16 +1,17 @@
 // Tests of edit mode: side changes on a cell and its neighbour, the movement keys, the side and
 // code keys typed into editmaze, the magnifier, the offset line and the mouse-driven cursor.
+#include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
 #include "editor/editmode.h"
 #include "editor/mouse.h"
 #include "model/maze.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/mousedrv.h"
-#include "platform/pngfile.h"
-#include "platform/vga.h"
+#include "platform/glue/input.h"
+#include "platform/harness/keyscript.h"
+#include "platform/harness/pngfile.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/vga.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -626,7 +627,8 @@ TEST_F(EditModeMouseTest, PointerMapsToTheCursorCell) {
 // drawn again leaves no copy of it behind.
 TEST_F(EditModeMouseTest, EveryStayDrawsThePointerOnce) {
     showplan(nullptr, 0);
-    const std::string shot = ::testing::TempDir() + "corrix_editmode_entry_" + std::to_string(getpid()) + ".png";
+    const std::string shot =
+        ::testing::TempDir() + "corrix_editmode_entry_" + std::to_string(getpid()) + ".png";
     const std::string script = "<shot " + shot + "><mouse 100 100 0><esc><mouse 200 300 0><esc>";
     loadscript(script.c_str());
 
@@ -677,7 +679,8 @@ TEST_F(EditModeMouseTest, SideChangeUnderThePointer) {
 // Without a mouse, the script plays while the cross is drawn in the cursor cell.
 TEST_F(EditModeTest, ScriptSeesTheCrossWhileEditModeWaits) {
     showplan(nullptr, 0);
-    const std::string shot = ::testing::TempDir() + "corrix_editmode_cross_" + std::to_string(getpid()) + ".png";
+    const std::string shot =
+        ::testing::TempDir() + "corrix_editmode_cross_" + std::to_string(getpid()) + ".png";
     const std::string script = "<right><shot " + shot + "><esc>";
     char message[200];
     ASSERT_TRUE(keyscript_parse(script.c_str(), script.size(), message, sizeof message)) << message;

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/mousedrv.h"
-#include "platform/program.h"
-#include "platform/vga.h"
+#include "platform/glue/input.h"
+#include "platform/glue/program.h"
+#include "platform/harness/keyscript.h"
+#include "platform/host/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/vga.h"
 
 namespace {
 
@@ -23,11 +23,7 @@ void load_script(const std::string& text) {
 }
 
 int16_t read_code() {
-    int16_t code = keyboard_pop();
-    if (keyboard_empty()) {
-        keyscript_on_keystroke_read();
-    }
-    return code;
+    return input_read_key();
 }
 
 // Runs input_wait and gives the exit code it ended the program with, or -1 when it returned.

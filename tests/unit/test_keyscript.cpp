@@ -9,10 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/mousedrv.h"
-#include "platform/vga.h"
+#include "platform/glue/input.h"
+#include "platform/harness/keyscript.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/vga.h"
 
 namespace {
 
@@ -29,14 +30,29 @@ bool file_exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
-// What read_key does with the buffer: takes one code, and once the keystroke has been read in
-// full (nothing left, no scan code owed) tells the script.
+// One code of a keystroke waiting in the buffer, read as read_key reads it.
 int16_t read_code() {
-    int16_t code = keyboard_pop();
-    if (keyboard_empty()) {
-        keyscript_on_keystroke_read();
+    return input_read_key();
+}
+
+// A turn of the player, its event taken by the route every event takes.
+bool turn() {
+    HostEvent event;
+    bool given = keyscript_turn(&event);
+    if (given) {
+        input_take_event(event);
     }
-    return code;
+    return given;
+}
+
+// A key poll of the player, a keystroke it presses taken by the same route.
+bool key_poll() {
+    HostEvent event;
+    bool given = keyscript_on_key_poll(&event);
+    if (given) {
+        input_take_event(event);
+    }
+    return given;
 }
 
 class KeyScriptTest : public ::testing::Test {
@@ -44,6 +60,7 @@ class KeyScriptTest : public ::testing::Test {
     void SetUp() override {
         keyscript_reset();
         keyboard_reset();
+        input_reset();
         mousedrv_reset(true);
         vga_reset();
         char name[] = "/tmp/corrix-keyscript-XXXXXX";
@@ -185,7 +202,7 @@ TEST_F(KeyScriptTest, ATurnPlaysShotsAndTextsUpToTheNextKeystroke) {
     ASSERT_TRUE(
         parse("<shot " + dir + "/s1.png><text " + dir + "/t1.txt>a<shot " + dir + "/s2.png>"));
     EXPECT_TRUE(keyscript_active());
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_TRUE(file_exists(dir + "/s1.png"));
     EXPECT_TRUE(file_exists(dir + "/t1.txt"));
     EXPECT_FALSE(file_exists(dir + "/s2.png"));
@@ -193,36 +210,36 @@ TEST_F(KeyScriptTest, ATurnPlaysShotsAndTextsUpToTheNextKeystroke) {
     EXPECT_TRUE(keyboard_empty());
     EXPECT_TRUE(keyscript_active());
     // The last turn plays the shot but delivers no input: the script has nothing left.
-    EXPECT_FALSE(keyscript_turn());
+    EXPECT_FALSE(turn());
     EXPECT_TRUE(file_exists(dir + "/s2.png"));
     EXPECT_FALSE(keyscript_active());
-    EXPECT_FALSE(keyscript_turn());
+    EXPECT_FALSE(turn());
 }
 
 TEST_F(KeyScriptTest, AMouseEventEndsATurnAndIsClampedToTheRanges) {
     MouseRegisters regs{7, 0, 30, 100};
     mousedrv_interrupt(&regs);
     ASSERT_TRUE(parse("<mouse 500 40 1><mouse 0 -9 0>q"));
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_TRUE(keyboard_empty());
     EXPECT_EQ(mousedrv_x(), 100);
     EXPECT_EQ(mousedrv_y(), 40);
     EXPECT_EQ(mousedrv_buttons(), 1);
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(mousedrv_x(), 30);
     EXPECT_EQ(mousedrv_y(), 0);
     EXPECT_EQ(mousedrv_buttons(), 0);
     EXPECT_TRUE(keyboard_empty());
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(read_code(), 'q');
 }
 
 TEST_F(KeyScriptTest, ExtendedKeysAndCodeZeroGiveZeroThenTheScanCode) {
     ASSERT_TRUE(parse("<F10><code 0>"));
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(read_code(), 0);
     EXPECT_EQ(read_code(), 68);
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(read_code(), 0);
     EXPECT_EQ(read_code(), 0);
     EXPECT_TRUE(keyboard_empty());
@@ -232,63 +249,63 @@ TEST_F(KeyScriptTest, AfterAtTheStartCountsKeyPollsFromTheStart) {
     ASSERT_TRUE(parse("<after 5>xy"));
     for (int poll = 1; poll < 5; ++poll) {
         SCOPED_TRACE(poll);
-        EXPECT_FALSE(keyscript_on_key_poll());
+        EXPECT_FALSE(key_poll());
         EXPECT_TRUE(keyboard_empty());
     }
-    EXPECT_TRUE(keyscript_on_key_poll());
+    EXPECT_TRUE(key_poll());
     EXPECT_EQ(read_code(), 'x');
     // Nothing more is pressed by polling; y waits for the program's next wait.
-    EXPECT_FALSE(keyscript_on_key_poll());
+    EXPECT_FALSE(key_poll());
     EXPECT_TRUE(keyboard_empty());
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(read_code(), 'y');
 }
 
 TEST_F(KeyScriptTest, AfterArmsOnlyOnceTheKeystrokeBeforeItHasBeenReadInFull) {
     ASSERT_TRUE(parse("a<down><after 3>b"));
-    EXPECT_TRUE(keyscript_turn());
-    EXPECT_FALSE(keyscript_on_key_poll()); // 'a' not yet read: nothing counts
+    EXPECT_TRUE(turn());
+    EXPECT_FALSE(key_poll()); // 'a' not yet read: nothing counts
     EXPECT_EQ(read_code(), 'a');
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_FALSE(key_poll());
+    EXPECT_TRUE(turn());
     for (int poll = 0; poll < 10; ++poll) {
-        EXPECT_FALSE(keyscript_on_key_poll()); // <down> waits to be read
+        EXPECT_FALSE(key_poll()); // <down> waits to be read
     }
     EXPECT_EQ(read_code(), 0);
-    EXPECT_FALSE(keyscript_on_key_poll()); // its scan code is still owed
+    EXPECT_FALSE(key_poll()); // its scan code is still owed
     EXPECT_EQ(read_code(), 80);
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_TRUE(keyscript_on_key_poll());
+    EXPECT_FALSE(key_poll());
+    EXPECT_FALSE(key_poll());
+    EXPECT_TRUE(key_poll());
     EXPECT_EQ(read_code(), 'b');
     EXPECT_FALSE(keyscript_active());
 }
 
 TEST_F(KeyScriptTest, AWaitPressesAnAfterKeystrokeAtOnce) {
     ASSERT_TRUE(parse("a<after 1000>b<after 2>c"));
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(read_code(), 'a');
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_FALSE(key_poll());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(read_code(), 'b');
     // The next <after> counts afresh from the read of b.
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_TRUE(keyscript_on_key_poll());
+    EXPECT_FALSE(key_poll());
+    EXPECT_TRUE(key_poll());
     EXPECT_EQ(read_code(), 'c');
-    EXPECT_FALSE(keyscript_turn());
+    EXPECT_FALSE(turn());
 }
 
 TEST_F(KeyScriptTest, AfterCountsFromTheKeystrokeBeforeItPastShotsBetweenThem) {
     ASSERT_TRUE(parse("x<shot " + dir + "/s.png><after 3>y<text " + dir + "/t.txt>"));
-    EXPECT_TRUE(keyscript_turn());
+    EXPECT_TRUE(turn());
     EXPECT_EQ(read_code(), 'x');
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_TRUE(keyscript_on_key_poll());
+    EXPECT_FALSE(key_poll());
+    EXPECT_FALSE(key_poll());
+    EXPECT_TRUE(key_poll());
     EXPECT_EQ(read_code(), 'y');
     EXPECT_FALSE(file_exists(dir + "/s.png")); // taken at the program's next wait
     // That wait plays the shot, passes the keystroke already pressed, and plays on.
-    EXPECT_FALSE(keyscript_turn());
+    EXPECT_FALSE(turn());
     EXPECT_TRUE(file_exists(dir + "/s.png"));
     EXPECT_TRUE(file_exists(dir + "/t.txt"));
     EXPECT_TRUE(keyboard_empty());
@@ -296,16 +313,16 @@ TEST_F(KeyScriptTest, AfterCountsFromTheKeystrokeBeforeItPastShotsBetweenThem) {
 
 TEST_F(KeyScriptTest, AfterFollowingAMouseEventCountsFromItsDelivery) {
     ASSERT_TRUE(parse("<mouse 5 5 0><after 2>z"));
-    EXPECT_TRUE(keyscript_turn());
-    EXPECT_FALSE(keyscript_on_key_poll());
-    EXPECT_TRUE(keyscript_on_key_poll());
+    EXPECT_TRUE(turn());
+    EXPECT_FALSE(key_poll());
+    EXPECT_TRUE(key_poll());
     EXPECT_EQ(read_code(), 'z');
 }
 
 TEST_F(KeyScriptTest, AnEmptyScriptIsNotActive) {
     ASSERT_TRUE(parse(""));
     EXPECT_FALSE(keyscript_active());
-    EXPECT_FALSE(keyscript_turn());
+    EXPECT_FALSE(turn());
     ASSERT_TRUE(parse("\r\n\n"));
     EXPECT_EQ(keyscript_item_count(), 0);
 }

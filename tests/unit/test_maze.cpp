@@ -16,13 +16,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "files/mazefile.h"
 #include "model/carver.h"
 #include "model/maze.h"
 #include "model/recentre.h"
-#include "platform/crand.h"
-#include "platform/transcript.h"
+#include "platform/harness/transcript.h"
+#include "platform/pc/crand.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Tests of the mouse driver interface: the pointer image, the show and hide bookkeeping of
 // mousecall, the registers it passes and keeps, and the exclusive-or pointer of pollmouse.
+#include "console/console.h"
 #include "display/screen.h"
 #include "editor/mouse.h"
-#include "platform/keyboard.h"
-#include "platform/mousedrv.h"
-#include "platform/vga.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/vga.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the show counter, the position query, setting the position, and the ranges that clamp it.
 #include <gtest/gtest.h>
 
-#include "platform/mousedrv.h"
+#include "platform/pc/mousedrv.h"
 
 namespace {
 

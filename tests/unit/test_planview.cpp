@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
 #include "model/maze.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

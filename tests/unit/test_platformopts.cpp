@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platformopts.h"
+#include "platform/harness/platformopts.h"
 
 namespace {
 

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "console/console.h"
 #include "display/screen.h"
-#include "platform/keyscript.h"
-#include "platform/palette.h"
-#include "platform/pngfile.h"
-#include "platform/transcript.h"
-#include "platform/vga.h"
+#include "platform/harness/keyscript.h"
+#include "platform/harness/pngfile.h"
+#include "platform/harness/transcript.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

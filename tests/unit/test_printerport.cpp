@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/printerport.h"
+#include "platform/pc/printerport.h"
 
 namespace {
 

@@ -12,10 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "model/maze.h"
 #include "model/recentre.h"
-#include "platform/transcript.h"
+#include "platform/harness/transcript.h"
 
 namespace {
 

@@ -10,13 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "console/console.h"
 #include "display/screen.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/program.h"
-#include "platform/transcript.h"
-#include "platform/vga.h"
+#include "platform/glue/input.h"
+#include "platform/glue/program.h"
+#include "platform/harness/keyscript.h"
+#include "platform/harness/transcript.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 
 namespace {
 
@@ -481,7 +482,7 @@ TEST_F(TranscriptTest, CommandLinesAreEscapedAndClosedTranscriptIsSilent) {
         snprintf(expected, sizeof expected, __VA_ARGS__);                                          \
         set_text_mode();                                                                           \
         print_text(__VA_ARGS__);                                                                   \
-        std::string shown(reinterpret_cast<const char*>(vga.cells[0]), strlen(expected));         \
+        std::string shown(reinterpret_cast<const char*>(vga.cells[0]), strlen(expected));          \
         EXPECT_EQ(shown, expected) << #__VA_ARGS__;                                                \
         EXPECT_EQ(vga.cursor_column, static_cast<int16_t>(strlen(expected)));                      \
     } while (0)

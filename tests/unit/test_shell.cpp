@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "display/screen.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/transcript.h"
-#include "platform/vga.h"
+#include "platform/harness/keyscript.h"
+#include "platform/harness/transcript.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

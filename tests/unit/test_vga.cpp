@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/crand.h"
-#include "platform/font.h"
-#include "platform/keyboard.h"
-#include "platform/palette.h"
-#include "platform/vga.h"
+#include "platform/pc/crand.h"
+#include "platform/pc/font.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/vga.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ TEST_F(VgaTest, GraphicsCharacterRepaintsItsWholeCell) {
     put_text("A");
     for (int16_t line = 0; line < CHAR_HEIGHT; line++) {
         for (int16_t bit = 0; bit < CHAR_WIDTH; bit++) {
-            uint8_t expected = (FONT_8X16[static_cast<uint8_t>('A')][line] & (0x80 >> bit)) ? 15 : 0;
+            uint8_t expected =
+                (FONT_8X16[static_cast<uint8_t>('A')][line] & (0x80 >> bit)) ? 15 : 0;
             ASSERT_EQ(vga.pixels[32 + line][24 + bit], expected) << line << "," << bit;
         }
     }
@@ -138,7 +139,8 @@ TEST_F(VgaTest, TextModeWritesNoPixelsButRendersTheCells) {
     int lit = 0;
     for (int16_t line = 0; line < CHAR_HEIGHT; line++) {
         for (int16_t bit = 0; bit < CHAR_WIDTH; bit++) {
-            uint8_t expected = (FONT_8X16[static_cast<uint8_t>('A')][line] & (0x80 >> bit)) ? TEXT_MODE_COLOR : 0;
+            uint8_t expected =
+                (FONT_8X16[static_cast<uint8_t>('A')][line] & (0x80 >> bit)) ? TEXT_MODE_COLOR : 0;
             ASSERT_EQ(picture[(16 + line) * 640 + bit], expected);
             lit += expected != 0;
         }

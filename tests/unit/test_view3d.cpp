@@ -10,12 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "model/maze.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/printerport.h"
-#include "platform/vga.h"
+#include "platform/glue/input.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/printerport.h"
+#include "platform/pc/vga.h"
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 

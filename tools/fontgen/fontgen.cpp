@@ -138,11 +138,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(out, "// Generated from %s by corrix_fontgen. Do not edit.\n", argv[1]);
-    std::fprintf(out, "#include \"platform/font.h\"\n\nconst uint8_t FONT_8X16[256][16] = {\n");
+    std::fprintf(out, "#include \"platform/pc/font.h\"\n\nconst uint8_t FONT_8X16[256][16] = {\n");
     for (int c = 0; c < 256; c++) {
         std::fprintf(out, "    {");
         for (int row = 0; row < 16; row++) {
-            unsigned v = glyph_for[c] < 0 ? 0u : d[header + size_t(glyph_for[c]) * 16 + size_t(row)];
+            unsigned v =
+                glyph_for[c] < 0 ? 0u : d[header + size_t(glyph_for[c]) * 16 + size_t(row)];
             std::fprintf(out, "0x%02x%s", v, row < 15 ? "," : "");
         }
         std::fprintf(out, "},\n");

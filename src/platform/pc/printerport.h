@@ -1,5 +1,8 @@
 // The first parallel printer port, standing in for the PC's interrupt 17h service: every byte
 // printed goes to the printer file, created or emptied at the first byte of the run.
+// The file is written with the C library's streams, not through the door to the machine:
+// files are not the door's (platform/host/host.h), as every machine the program runs on has
+// the C library's files.
 #pragma once
 #include <cstdint>
 

@@ -1,10 +1,9 @@
 // The SDL2 window: shows the screen scaled by a whole factor through the window's own software
 // surface, and turns the window's keys, pointer and close button into the host's events.
-// The only file of the program that sees SDL; the library is loaded when a window opens.
-#include "platform/host.h"
-
-#include "platform/palette.h"
-#include "platform/vga.h"
+// With the key translation beside it, the only source of the program that sees SDL (the
+// build gives SDL's headers to this folder alone); the library is loaded when a window opens.
+#include "platform/host/host_backend.h"
+#include "platform/host/sdl/sdl_keys.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -120,6 +119,9 @@ bool load_sdl(char* message, size_t size) {
     return true;
 }
 
+constexpr int SCREEN_WIDTH = HOST_PICTURE_WIDTH;
+constexpr int SCREEN_HEIGHT = HOST_PICTURE_HEIGHT;
+
 // The pointer may go a little past the screen's right and bottom edges, as the editor's ranges
 // do, so the window holds this many screen pixels more on those sides.
 constexpr int BORDER = 16;
@@ -141,6 +143,7 @@ struct WindowState {
     int16_t frame_width;
     int16_t frame_height;
     uint8_t frame[SCREEN_HEIGHT][SCREEN_WIDTH]; // the last picture shown, to show it again
+    const uint8_t (*colours)[3];                // the colours of the kept frame's indices
     int16_t buttons;
     bool skip_text; // the key just pressed was taken as a command key: drop its text
     alignas(16) uint32_t line[MAX_ROW_PIXELS]; // one window row of the picture being painted
@@ -215,10 +218,10 @@ void put_row(uint8_t* to, const uint32_t* from, int pixels) {
 // as factor x factor pixels; rows below the frame (text mode is 400 rows high) are black.
 // Each screen row is painted once into a row buffer and put into the surface factor times.
 void paint(SDL_Surface* target, int first, int last) {
-    uint32_t colours[PALETTE_SIZE];
-    for (int i = 0; i < PALETTE_SIZE; ++i) {
-        colours[i] =
-            sdl2.MapRGB(target->format, EGA_PALETTE[i][0], EGA_PALETTE[i][1], EGA_PALETTE[i][2]);
+    uint32_t colours[HOST_COLOURS];
+    for (int i = 0; i < HOST_COLOURS; ++i) {
+        const uint8_t* rgb = win.colours[i];
+        colours[i] = sdl2.MapRGB(target->format, rgb[0], rgb[1], rgb[2]);
     }
     int factor = win.factor;
     int width = SCREEN_WIDTH * factor;
@@ -344,127 +347,6 @@ void toggle_fullscreen() {
     show_frame();
 }
 
-void key_event(HostEvent* event, int16_t code, int16_t scan) {
-    memset(event, 0, sizeof *event);
-    event->type = HOST_KEY;
-    event->code = code;
-    event->scan = scan;
-}
-
-// The PC scan code of a navigation key; the keypad gives them with Num Lock off.
-int16_t navigation_scan(SDL_Scancode key, bool num_lock) {
-    switch (key) {
-    case SDL_SCANCODE_UP:
-        return 72;
-    case SDL_SCANCODE_DOWN:
-        return 80;
-    case SDL_SCANCODE_LEFT:
-        return 75;
-    case SDL_SCANCODE_RIGHT:
-        return 77;
-    case SDL_SCANCODE_HOME:
-        return 71;
-    case SDL_SCANCODE_END:
-        return 79;
-    case SDL_SCANCODE_PAGEUP:
-        return 73;
-    case SDL_SCANCODE_PAGEDOWN:
-        return 81;
-    case SDL_SCANCODE_INSERT:
-        return 82;
-    case SDL_SCANCODE_DELETE:
-        return 83;
-    default:
-        break;
-    }
-    if (num_lock) {
-        return 0;
-    }
-    switch (key) {
-    case SDL_SCANCODE_KP_8:
-        return 72;
-    case SDL_SCANCODE_KP_2:
-        return 80;
-    case SDL_SCANCODE_KP_4:
-        return 75;
-    case SDL_SCANCODE_KP_6:
-        return 77;
-    case SDL_SCANCODE_KP_7:
-        return 71;
-    case SDL_SCANCODE_KP_1:
-        return 79;
-    case SDL_SCANCODE_KP_9:
-        return 73;
-    case SDL_SCANCODE_KP_3:
-        return 81;
-    case SDL_SCANCODE_KP_0:
-        return 82;
-    case SDL_SCANCODE_KP_PERIOD:
-        return 83;
-    default:
-        return 0;
-    }
-}
-
-// PC scan codes of the letters a to z, for Alt+letter.
-constexpr int16_t LETTER_SCANS[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// A key press: the keys that give no text (Enter, Backspace, Tab, ESC, Ctrl and Alt with a
-// letter, the extended keys). Printable characters come from the text input instead.
-bool translate_key(const SDL_KeyboardEvent& key, HostEvent* event) {
-    SDL_Keycode sym = key.keysym.sym;
-    uint16_t mod = key.keysym.mod;
-    bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
-    bool ctrl = (mod & KMOD_CTRL) != 0;
-    win.skip_text = false;
-    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
-        win.skip_text = true;
-        if (key.repeat == 0) {
-            toggle_fullscreen();
-        }
-        return false;
-    }
-    int16_t scan = navigation_scan(key.keysym.scancode, (mod & KMOD_NUM) != 0);
-    if (scan != 0) {
-        win.skip_text = true; // a keypad key gives no digit as well
-        key_event(event, 0, scan);
-        return true;
-    }
-    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        key_event(event, 0, static_cast<int16_t>(59 + (sym - SDLK_F1)));
-        return true;
-    }
-    switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        key_event(event, 13, 0);
-        return true;
-    case SDLK_BACKSPACE:
-        key_event(event, 8, 0);
-        return true;
-    case SDLK_TAB:
-        key_event(event, 9, 0);
-        return true;
-    case SDLK_ESCAPE:
-        key_event(event, 27, 0);
-        return true;
-    default:
-        break;
-    }
-    if (sym >= SDLK_a && sym <= SDLK_z && alt != ctrl) {
-        int letter = sym - SDLK_a;
-        win.skip_text = true;
-        if (alt) {
-            key_event(event, 0, LETTER_SCANS[letter]);
-        } else {
-            key_event(event, static_cast<int16_t>(letter + 1), 0);
-        }
-        return true;
-    }
-    return false;
-}
-
 void mouse_event(HostEvent* event, int x, int y) {
     memset(event, 0, sizeof *event);
     event->type = HOST_MOUSE;
@@ -508,17 +390,16 @@ bool translate(const SDL_Event& sdl, HostEvent* event) {
         default:
             return false;
         }
-    case SDL_KEYDOWN:
-        return translate_key(sdl.key, event);
-    case SDL_TEXTINPUT: {
-        unsigned char ch = static_cast<unsigned char>(sdl.text.text[0]);
-        if (win.skip_text || ch < 32 || ch > 126 || sdl.text.text[1] != '\0') {
-            win.skip_text = false;
-            return false;
+    case SDL_KEYDOWN: {
+        bool fullscreen = false;
+        bool taken = translate_key(sdl.key, event, &win.skip_text, &fullscreen);
+        if (fullscreen) {
+            toggle_fullscreen();
         }
-        key_event(event, ch, 0);
-        return true;
+        return taken;
     }
+    case SDL_TEXTINPUT:
+        return translate_text(sdl.text, event, &win.skip_text);
     case SDL_MOUSEMOTION: {
         uint32_t state = sdl.motion.state;
         win.buttons = static_cast<int16_t>(((state & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
@@ -545,8 +426,6 @@ bool translate(const SDL_Event& sdl, HostEvent* event) {
         return false;
     }
 }
-
-} // namespace
 
 bool host_window_open(int16_t scale, char* message, size_t size) {
     if (scale < 1) {
@@ -592,6 +471,8 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
     win.buttons = 0;
     win.skip_text = false;
     win.have_frame = false;
+    static const uint8_t NO_COLOURS[HOST_COLOURS][3] = {};
+    win.colours = NO_COLOURS; // until the first picture comes, with its colours
     show_frame();
     return true;
 }
@@ -608,7 +489,8 @@ void host_window_close() {
     sdl2.Quit();
 }
 
-void host_window_present(const uint8_t* indices, int16_t width, int16_t height) {
+void host_window_present(const uint8_t* indices, int16_t width, int16_t height,
+                         const uint8_t (*colours)[3]) {
     if (width > SCREEN_WIDTH) {
         width = SCREEN_WIDTH;
     }
@@ -627,6 +509,11 @@ void host_window_present(const uint8_t* indices, int16_t width, int16_t height) 
             first = y < first ? y : first;
             last = y;
         }
+    }
+    if (colours != win.colours) {
+        win.colours = colours;
+        first = 0;
+        last = SCREEN_HEIGHT - 1;
     }
     win.frame_width = width;
     win.frame_height = height;
@@ -680,3 +567,10 @@ void host_window_bell() {
         sdl2.FlashWindow(win.window, SDL_FLASH_BRIEFLY);
     }
 }
+
+} // namespace
+
+const HostBackend HOST_WINDOW_BACKEND = {
+    "sdl2",           host_window_open, host_window_close, host_window_present,
+    host_window_poll, host_window_wait, host_window_bell,
+};

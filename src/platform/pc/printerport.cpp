@@ -1,7 +1,7 @@
 // The first parallel printer behind interrupt 17h: every printed byte goes to the printer file,
 // which the first byte of the run creates or empties and later dumps of the run extend.
 // A file that cannot be created or written makes the printer report itself off-line.
-#include "platform/printerport.h"
+#include "platform/pc/printerport.h"
 
 #include <cstdio>
 #include <cstring>

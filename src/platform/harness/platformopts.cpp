@@ -1,7 +1,7 @@
 // The platform's own command-line options: the "--" words that choose the window or headless
 // mode, the key script, the screenshot, the seed, the printer file, the transcript, the mouse
 // and the window scale. They are taken out of the argument vector wherever they stand.
-#include "platform/platformopts.h"
+#include "platform/harness/platformopts.h"
 
 #include <cstdio>
 #include <cstring>

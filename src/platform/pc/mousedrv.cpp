@@ -1,7 +1,7 @@
 // The mouse driver behind interrupt 33h: a pointer position kept within the ranges the program
 // sets, the button mask, the driver's show counter, and the functions the program calls.
 // The window's pointer and the key script feed it through mousedrv_host_event.
-#include "platform/mousedrv.h"
+#include "platform/pc/mousedrv.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
 // The key script: parses the text of keystrokes and tokens into a fixed list of items, and plays
-// it into the keyboard buffer and the mouse driver whenever the program waits for input, with
-// <after N> pressing its keystroke while the program works, at the N-th key poll.
-#include "platform/keyscript.h"
+// it as host events whenever the program waits for input, with <after N> pressing its
+// keystroke while the program works, at the N-th key poll.
+#include "platform/harness/keyscript.h"
 
-#include "platform/keyboard.h"
-#include "platform/mousedrv.h"
-#include "platform/pngfile.h"
+#include "platform/harness/pngfile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -298,13 +296,16 @@ bool parse_all(Parser* p) {
     return true;
 }
 
-void press(const KeyScriptItem& item) {
-    keyboard_push(item.code, item.scan);
+void press(const KeyScriptItem& item, HostEvent* event) {
+    memset(event, 0, sizeof *event);
+    event->type = HOST_KEY;
+    event->code = item.code;
+    event->scan = item.scan;
 }
 
 // The <after N> at next presses its keystroke now; the item after that keystroke plays next.
-void press_after() {
-    press(script.items[script.after_index + 1]);
+void press_after(HostEvent* event) {
+    press(script.items[script.after_index + 1], event);
     if (script.after_index == script.next) {
         script.next += 2;
     } else {
@@ -388,7 +389,7 @@ const char* keyscript_name(int16_t name_index) {
     return script.names[name_index];
 }
 
-bool keyscript_on_key_poll() {
+bool keyscript_on_key_poll(HostEvent* event) {
     if (!script.after_armed) {
         return false;
     }
@@ -396,21 +397,25 @@ bool keyscript_on_key_poll() {
     if (script.after_polls < script.items[script.after_index].count) {
         return false;
     }
-    press_after();
+    press_after(event);
     return true;
 }
 
-bool keyscript_turn() {
+bool keyscript_turn(HostEvent* event) {
     while (script.next < script.count) {
         const KeyScriptItem& item = script.items[script.next];
         switch (item.kind) {
         case SCRIPT_KEY:
             ++script.next;
-            press(item);
+            press(item, event);
             return true;
         case SCRIPT_MOUSE:
             ++script.next;
-            mousedrv_host_event(item.x, item.y, item.buttons);
+            memset(event, 0, sizeof *event);
+            event->type = HOST_MOUSE;
+            event->x = item.x;
+            event->y = item.y;
+            event->buttons = item.buttons;
             arm_after();
             return true;
         case SCRIPT_SHOT:
@@ -435,7 +440,7 @@ bool keyscript_turn() {
             }
             // The program waits before the count ran out: the keystroke is pressed now.
             script.after_index = script.next;
-            press_after();
+            press_after(event);
             return true;
         }
     }

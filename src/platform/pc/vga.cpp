@@ -1,12 +1,12 @@
 // The in-memory VGA adapter: the pixel plane of graphics mode 18, the character cells of both
 // modes, and the BIOS teletype that writes characters at the text cursor.
 // In graphics mode a character is painted into the pixels, whole cell, white on black.
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 #include <cstring>
 
-#include "platform/font.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/pc/font.h"
 
 VgaState vga;
 

@@ -1,7 +1,7 @@
 // The transcript: one line for each screen call of the run (mode switches, text positions,
 // printed text, command lines and keys read), written in order so that a test can read back
 // what the program did. Without a transcript file every call returns at once.
-#include "platform/transcript.h"
+#include "platform/harness/transcript.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The standard 16-colour EGA/VGA palette that screenshots and the window show the colour
 // indices with: the low-intensity colours at 0xAA, the bright ones with 0x55 added.
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 
 const uint8_t EGA_PALETTE[PALETTE_SIZE][3] = {
     {0x00, 0x00, 0x00}, // 0 black

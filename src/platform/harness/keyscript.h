@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/host/host.h"
+
 constexpr int32_t KEYSCRIPT_MAX_ITEMS = 65536;
 constexpr int16_t KEYSCRIPT_NAME_SIZE = 256;
 constexpr int16_t KEYSCRIPT_MAX_NAMES = 1024; // file names of <shot> and <text> in one script
@@ -38,11 +40,11 @@ int32_t keyscript_item_count();
 const KeyScriptItem* keyscript_item(int32_t index);
 const char* keyscript_name(int16_t name_index);
 
-// Player, called by the input layer.
-// A key poll: counts down an armed <after N>; true when it pressed its keystroke.
-bool keyscript_on_key_poll();
-// The program waits for input: plays shots and texts up to and including the next input event.
-// Returns false when the script had nothing left.
-bool keyscript_turn();
+// Player, called by the input layer, which takes the events it gives by the window's route.
+// A key poll: counts down an armed <after N>; true when its keystroke is due, given in event.
+bool keyscript_on_key_poll(HostEvent* event);
+// The program waits for input: plays shots and texts up to the next input event and gives
+// that event. Returns false when the script had nothing left.
+bool keyscript_turn(HostEvent* event);
 // Called when the keyboard buffer has just been emptied by a read: arms a following <after N>.
 void keyscript_on_keystroke_read();

@@ -1,16 +1,19 @@
-// Input pumping and waiting: takes the window's events into the keyboard buffer and the mouse
-// driver, shows the screen in the window, and plays the key script when the program waits.
+// Input pumping and waiting: takes the window's events and the key script's into the keyboard
+// buffer and the mouse driver by one route, shows the screen in the window, and plays the key
+// script when the program waits.
 // A key poll costs a clock read unless a millisecond has passed; a wait sleeps in the host.
-#include "platform/input.h"
+#include "platform/glue/input.h"
 
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/mousedrv.h"
-#include "platform/program.h"
-#include "platform/vga.h"
+#include "platform/glue/program.h"
+#include "platform/harness/keyscript.h"
+#include "platform/host/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/vga.h"
 
-#include <ctime>
+static_assert(SCREEN_WIDTH == HOST_PICTURE_WIDTH && SCREEN_HEIGHT == HOST_PICTURE_HEIGHT);
+static_assert(PALETTE_SIZE == HOST_COLOURS);
 
 namespace {
 
@@ -21,8 +24,8 @@ struct InputState {
     uint64_t last_present_ms;
     uint32_t presented_changes;
     bool presented_once;
-    bool pointer_known; // the window's pointer has reported a position
-    int16_t pointer_x;  // where the window's pointer was last seen, in screen pixels
+    bool pointer_known; // a pointer event has reported a position
+    int16_t pointer_x;  // where the pointer was last seen, in screen pixels
     int16_t pointer_y;
 };
 
@@ -36,15 +39,27 @@ void present_now(uint64_t now) {
     state.presented_once = true;
     state.last_present_ms = now;
     vga_render(picture, &width, &height);
-    host_present(picture, width, height);
+    host_present(picture, width, height, EGA_PALETTE);
 }
 
 bool screen_changed() {
     return !state.presented_once || vga.changes != state.presented_changes;
 }
 
-// One host event into the keyboard buffer or the mouse driver; a closed window ends the run.
-void take_event(const HostEvent& event) {
+void drain_events() {
+    HostEvent event;
+    while (host_poll(&event)) {
+        input_take_event(event);
+    }
+}
+
+} // namespace
+
+void input_reset() {
+    state = InputState{};
+}
+
+void input_take_event(const HostEvent& event) {
     switch (event.type) {
     case HOST_KEY:
         keyboard_push(event.code, event.scan);
@@ -68,30 +83,21 @@ void take_event(const HostEvent& event) {
     }
 }
 
-void drain_events() {
-    HostEvent event;
-    while (host_poll(&event)) {
-        take_event(event);
+int16_t input_read_key() {
+    while (keyboard_empty()) {
+        input_wait(-1);
     }
-}
-
-void sleep_ms(int32_t ms) {
-    if (ms <= 0) {
-        return;
+    int16_t code = keyboard_pop();
+    if (keyboard_empty()) {
+        keyscript_on_keystroke_read();
     }
-    timespec wanted{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&wanted, nullptr);
-}
-
-} // namespace
-
-void input_reset() {
-    state = InputState{};
+    return code;
 }
 
 bool input_key_waiting() {
-    if (keyscript_active()) {
-        keyscript_on_key_poll();
+    HostEvent scripted;
+    if (keyscript_active() && keyscript_on_key_poll(&scripted)) {
+        input_take_event(scripted);
     }
     if (!host_headless()) {
         uint64_t now = host_ticks_ms();
@@ -117,7 +123,9 @@ void input_wait(int32_t timeout_ms) {
     if (!keyboard_empty()) {
         return;
     }
-    if (keyscript_active() && keyscript_turn()) {
+    HostEvent scripted;
+    if (keyscript_active() && keyscript_turn(&scripted)) {
+        input_take_event(scripted);
         return;
     }
     // The script has been played to its end (or there was none): a headless run ends as a
@@ -131,7 +139,7 @@ void input_wait(int32_t timeout_ms) {
     }
     HostEvent event;
     if (host_wait(&event, timeout_ms)) {
-        take_event(event);
+        input_take_event(event);
         drain_events();
     }
     input_present();
@@ -139,7 +147,7 @@ void input_wait(int32_t timeout_ms) {
 
 void input_pause(int32_t ms) {
     if (host_headless()) {
-        sleep_ms(ms);
+        host_sleep_ms(ms);
         return;
     }
     input_present();
@@ -151,7 +159,7 @@ void input_pause(int32_t ms) {
         }
         HostEvent event;
         if (host_wait(&event, static_cast<int32_t>(deadline - now))) {
-            take_event(event);
+            input_take_event(event);
         }
     }
     drain_events();

@@ -1,6 +1,6 @@
 // The random source: the C standard's sample generator, computed in 32-bit unsigned
 // arithmetic so that one seed gives the same numbers on every platform and compiler.
-#include "platform/crand.h"
+#include "platform/pc/crand.h"
 
 namespace {
 uint32_t crand_state = 1; // the C library starts as if seeded with 1

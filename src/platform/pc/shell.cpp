@@ -1,7 +1,7 @@
 // The command interpreter's stand-in: carries out "cls", "mode co80" and "dir /w *.dat" itself,
 // writing at the text cursor as COMMAND.COM would; it never starts a shell or another program.
 // Commands are matched as DOS does, without regard to case, blanks around them ignored.
-#include "platform/shell.h"
+#include "platform/pc/shell.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The keyboard buffer: a fixed ring of keystrokes, each a character code or an extended key
 // (code 0 and its scan code). Reading an extended key gives the 0 first and the scan code on
 // the next read, as the PC BIOS hands them to a C program.
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 

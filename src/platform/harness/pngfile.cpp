@@ -1,15 +1,15 @@
 // Screenshots: the screen as an 8-bit palette PNG whose pixel values are the colour indices and
 // whose palette is the standard EGA/VGA one, so that a test reads exact colours back; and the
 // screen's characters as a text file.
-#include "platform/pngfile.h"
+#include "platform/harness/pngfile.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/palette.h"
-#include "platform/vga.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

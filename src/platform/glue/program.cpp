@@ -1,6 +1,6 @@
 // Ending the run: unwinds to the entry point, which finishes the run's files and returns the
 // exit code to the process.
-#include "platform/program.h"
+#include "platform/glue/program.h"
 
 bool program_echo_screen = false;
 

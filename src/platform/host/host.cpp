@@ -1,0 +1,52 @@
+// The door's selector: a run is headless (the null backend) until a window is opened, and is
+// headless again once the window closes or fails to open.
+#include "platform/host/host.h"
+
+#include "platform/host/host_backend.h"
+
+namespace {
+
+const HostBackend* active = &HOST_NULL_BACKEND;
+
+} // namespace
+
+bool host_open(bool headless, int16_t scale, char* message, size_t size) {
+    if (size > 0) {
+        message[0] = '\0';
+    }
+    host_close();
+    if (headless) {
+        return true;
+    }
+    if (!HOST_WINDOW_BACKEND.open(scale, message, size)) {
+        return false;
+    }
+    active = &HOST_WINDOW_BACKEND;
+    return true;
+}
+
+void host_close() {
+    active->close();
+    active = &HOST_NULL_BACKEND;
+}
+
+bool host_headless() {
+    return active == &HOST_NULL_BACKEND;
+}
+
+void host_present(const uint8_t* indices, int16_t width, int16_t height,
+                  const uint8_t (*colours)[3]) {
+    active->present(indices, width, height, colours);
+}
+
+bool host_poll(HostEvent* event) {
+    return active->poll(event);
+}
+
+bool host_wait(HostEvent* event, int32_t timeout_ms) {
+    return active->wait(event, timeout_ms);
+}
+
+void host_bell() {
+    active->bell();
+}

@@ -1,0 +1,137 @@
+// The window's keys as the PC keyboard gives them: character codes, and 0 with a PC scan code
+// for the extended keys.
+#include "platform/host/sdl/sdl_keys.h"
+
+#include <cstring>
+
+namespace {
+
+void key_event(HostEvent* event, int16_t code, int16_t scan) {
+    memset(event, 0, sizeof *event);
+    event->type = HOST_KEY;
+    event->code = code;
+    event->scan = scan;
+}
+
+// The PC scan code of a navigation key; the keypad gives them with Num Lock off.
+int16_t navigation_scan(SDL_Scancode key, bool num_lock) {
+    switch (key) {
+    case SDL_SCANCODE_UP:
+        return 72;
+    case SDL_SCANCODE_DOWN:
+        return 80;
+    case SDL_SCANCODE_LEFT:
+        return 75;
+    case SDL_SCANCODE_RIGHT:
+        return 77;
+    case SDL_SCANCODE_HOME:
+        return 71;
+    case SDL_SCANCODE_END:
+        return 79;
+    case SDL_SCANCODE_PAGEUP:
+        return 73;
+    case SDL_SCANCODE_PAGEDOWN:
+        return 81;
+    case SDL_SCANCODE_INSERT:
+        return 82;
+    case SDL_SCANCODE_DELETE:
+        return 83;
+    default:
+        break;
+    }
+    if (num_lock) {
+        return 0;
+    }
+    switch (key) {
+    case SDL_SCANCODE_KP_8:
+        return 72;
+    case SDL_SCANCODE_KP_2:
+        return 80;
+    case SDL_SCANCODE_KP_4:
+        return 75;
+    case SDL_SCANCODE_KP_6:
+        return 77;
+    case SDL_SCANCODE_KP_7:
+        return 71;
+    case SDL_SCANCODE_KP_1:
+        return 79;
+    case SDL_SCANCODE_KP_9:
+        return 73;
+    case SDL_SCANCODE_KP_3:
+        return 81;
+    case SDL_SCANCODE_KP_0:
+        return 82;
+    case SDL_SCANCODE_KP_PERIOD:
+        return 83;
+    default:
+        return 0;
+    }
+}
+
+// PC scan codes of the letters a to z, for Alt+letter.
+constexpr int16_t LETTER_SCANS[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+} // namespace
+
+bool translate_key(const SDL_KeyboardEvent& key, HostEvent* event, bool* skip_text,
+                   bool* fullscreen) {
+    SDL_Keycode sym = key.keysym.sym;
+    uint16_t mod = key.keysym.mod;
+    bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
+    bool ctrl = (mod & KMOD_CTRL) != 0;
+    *skip_text = false;
+    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
+        *skip_text = true;
+        *fullscreen = key.repeat == 0;
+        return false;
+    }
+    int16_t scan = navigation_scan(key.keysym.scancode, (mod & KMOD_NUM) != 0);
+    if (scan != 0) {
+        *skip_text = true; // a keypad key gives no digit as well
+        key_event(event, 0, scan);
+        return true;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        key_event(event, 0, static_cast<int16_t>(59 + (sym - SDLK_F1)));
+        return true;
+    }
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        key_event(event, 13, 0);
+        return true;
+    case SDLK_BACKSPACE:
+        key_event(event, 8, 0);
+        return true;
+    case SDLK_TAB:
+        key_event(event, 9, 0);
+        return true;
+    case SDLK_ESCAPE:
+        key_event(event, 27, 0);
+        return true;
+    default:
+        break;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z && alt != ctrl) {
+        int letter = sym - SDLK_a;
+        *skip_text = true;
+        if (alt) {
+            key_event(event, 0, LETTER_SCANS[letter]);
+        } else {
+            key_event(event, static_cast<int16_t>(letter + 1), 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool translate_text(const SDL_TextInputEvent& text, HostEvent* event, bool* skip_text) {
+    unsigned char ch = static_cast<unsigned char>(text.text[0]);
+    if (*skip_text || ch < 32 || ch > 126 || text.text[1] != '\0') {
+        *skip_text = false;
+        return false;
+    }
+    key_event(event, ch, 0);
+    return true;
+}
