@@ -8,13 +8,17 @@
 #include "driver/driver.h"
 #include "editor/editmode.h"
 #include "files/mazefile.h"
+#include "model/history.h"
 #include "model/recentre.h"
+#include "platform/glue/frame.h"
 #include "platform/glue/program.h"
 #include "platform/pc/keyboard.h"
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 
 constexpr int16_t KEY_ESC = 27;
+constexpr int16_t KEY_UNDO = 26; // Ctrl+Z
+constexpr int16_t KEY_REDO = 25; // Ctrl+Y
 
 // Reads one whole keystroke: an extended key's 0 and its scan code together, so that a scan
 // code (Down is 80, the code of P) is never taken for a command of its own. Gives 0 for an
@@ -35,6 +39,7 @@ void waitkey() {
 
 void showhelp() {
     set_text_mode();
+    frame_mode(FRAME_HELP);
     print_text("\n\n\tCommands Help Screen\n");
     print_text("\n\n\t\t?\tThis Help Screen.");
     print_text("\n\t\tE\tEdit Maze.");
@@ -56,13 +61,20 @@ void loadprompt() {
     run_command("dir /w *.dat");
     text_at(1, 1);
     print_text("Filename to Load?: ");
+    frame_mode(FRAME_LOAD_PROMPT);
     read_line(input_name, INPUT_NAME_SIZE);
-    readnodes(input_name);
+    history_begin();
+    int16_t loaded = loadnodes(input_name);
+    history_commit();
+    if (loaded) {
+        frame_mark_saved(input_name);
+    }
 }
 
 void confirmexit() {
     clearstatus();
     print_text("OK to EXIT? (Y/N): ");
+    frame_mode(FRAME_EXIT_PROMPT);
     waitkey();
     int16_t key = readkeystroke();
     if (key == 'Y' || key == 'y') {
@@ -80,8 +92,10 @@ void commandloop() {
         showcommands();
     }
     for (;;) {
+        frame_mode(FRAME_PLAN);
         waitkey();
         int16_t key = readkeystroke();
+        frame_clear_note();
         switch (key) {
         case '?':
             showhelp();
@@ -96,7 +110,9 @@ void commandloop() {
             break;
         case 'C':
         case 'c':
+            history_begin();
             centernodes();
+            history_commit();
             break;
         case 'P':
         case 'p':
@@ -121,6 +137,12 @@ void commandloop() {
             return;
         case KEY_ESC:
             confirmexit();
+            break;
+        case KEY_UNDO:
+            history_undo();
+            break;
+        case KEY_REDO:
+            history_redo();
             break;
         default:
             break;

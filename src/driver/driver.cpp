@@ -10,8 +10,10 @@
 #include "editor/mouse.h"
 #include "files/mazefile.h"
 #include "model/carver.h"
+#include "model/history.h"
 #include "model/maze.h"
 #include "model/recentre.h"
+#include "platform/glue/frame.h"
 #include "platform/harness/platformopts.h"
 #include "platform/pc/crand.h"
 
@@ -64,6 +66,7 @@ template <bool show> static void generationloop() {
         if constexpr (show) {
             text_at(1, 1);
             print_text("# NODES: %4d\n", nodecount);
+            frame_carving(nodecount, maxnodes);
             if (key_waiting()) {
                 read_key();
                 return;
@@ -114,15 +117,25 @@ static int16_t growntarget(int16_t target) {
     if (argc > 1) {
         parseoptions(argc, argv);
     }
+    if (run_flags.loaded_from_file) {
+        frame_mark_saved(input_name);
+    }
+    history_reset();
 
     bool show_first =
         (run_flags.loaded_from_file && !run_flags.expand_loaded) || maxnodes == NODES_NOT_GIVEN;
     if (!show_first) {
         begincarving();
+        // A carved maze is in no file yet.
+        if (history_changed()) {
+            frame_mark_unsaved();
+        }
+        history_reset();
     }
     for (;;) {
         drawplan();
         commandloop();
+        history_begin();
         if (run_flags.expand_requested) {
             run_flags.expand_requested = 0;
             maxnodes = growntarget(maxnodes);
@@ -135,5 +148,6 @@ static int16_t growntarget(int16_t target) {
             run_flags.seed_start = -1;
             begincarving();
         }
+        history_commit();
     }
 }

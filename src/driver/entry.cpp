@@ -9,8 +9,10 @@
 #include "editor/mouse.h"
 #include "files/mazefile.h"
 #include "model/carver.h"
+#include "model/history.h"
 #include "model/maze.h"
 #include "model/recentre.h"
+#include "platform/glue/frame.h"
 #include "platform/glue/input.h"
 #include "platform/glue/program.h"
 #include "platform/harness/keyscript.h"
@@ -72,6 +74,8 @@ static void resetall() {
     dump_reset();
     driver_reset();
     printerport_reset();
+    history_reset();
+    frame_reset();
     program_echo_screen = false;
 }
 

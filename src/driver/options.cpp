@@ -162,6 +162,12 @@ void parseoptions(int count, char** arguments) {
             break;
         }
     }
+    // A target that stands before a maze file is visited after the file was read; it is
+    // raised to the file's cells as the reader raises a lower one, so that no cell of the
+    // file is left out of the list. Only a file lists cells before carving begins.
+    if (nodecount > 0 && maxnodes < nodecount) {
+        maxnodes = nodecount;
+    }
 }
 
 [[noreturn]] void printusage() {

@@ -6,7 +6,9 @@
 #include "console/console.h"
 #include "display/planview.h"
 #include "editor/mouse.h"
+#include "model/history.h"
 #include "model/maze.h"
+#include "platform/glue/frame.h"
 
 #include <cstring>
 
@@ -17,6 +19,8 @@ ScreenImage CursorImage{};
 namespace {
 
 constexpr int16_t KEY_ESC = 27;
+constexpr int16_t KEY_UNDO = 26; // Ctrl+Z
+constexpr int16_t KEY_REDO = 25; // Ctrl+Y
 constexpr int16_t START_CURSOR_X = 30;
 constexpr int16_t START_CURSOR_Y = 22;
 constexpr int16_t LAST_COLUMN = GRID_COLUMNS - 1;
@@ -224,6 +228,21 @@ int16_t readcodekey() {
     return read_key();
 }
 
+// Ctrl+Z and Ctrl+Y: the last change undone or redone, and the plan drawn again from the
+// model, since more than one side may have changed. The cursor stays where it was.
+void undoside(int16_t key) {
+    const int16_t stepped = key == KEY_UNDO ? history_undo() : history_redo();
+    if (!stepped) {
+        return;
+    }
+    drawplan();
+    if (mouse_present) {
+        // The new plan cleared the pointer with the screen: the next poll draws it again.
+        pointer_shown = 0;
+        first_poll = -1;
+    }
+}
+
 } // namespace
 
 void editmode_reset() {
@@ -257,6 +276,7 @@ void editmaze() {
         pointer_shown = 0;
         first_poll = -1;
     }
+    frame_mode(FRAME_EDIT);
 
     for (;;) {
         showprompt();
@@ -279,6 +299,10 @@ void editmaze() {
         if (key == KEY_ESC) {
             return;
         }
+        if (key == KEY_UNDO || key == KEY_REDO) {
+            undoside(key);
+            continue;
+        }
         if (findsidekey(key) != nullptr) {
             const int16_t codekey = readcodekey();
             if (codekey == KEY_ESC) {
@@ -288,7 +312,9 @@ void editmaze() {
             if (mouse_present) {
                 mousecall(2);
             }
+            history_begin();
             setside(cursor_x, cursor_y, key, code);
+            history_commit();
             if (mouse_present) {
                 mousecall(1);
             }

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "display/planview.h"
 #include "model/maze.h"
+#include "platform/glue/frame.h"
 
 #include <cerrno>
 #include <climits>
@@ -160,7 +161,22 @@ static FILE* openmaze(const char* name) {
     return stream;
 }
 
-int16_t readnodes(const char* name) {
+// The cells of the grid with a side that is not unset.
+static int16_t occupiedcells() {
+    int16_t count = 0;
+    for (int16_t x = 0; x < GRID_COLUMNS; x++) {
+        for (int16_t y = 0; y < GRID_ROWS; y++) {
+            if (sidesum(x, y) != 0) {
+                count++;
+            }
+        }
+    }
+    return count;
+}
+
+// Reads a maze file over the grid, or, for the load command, into a grid cleared once the
+// file has opened, so that a name that cannot be opened changes nothing.
+static int16_t readmazefile(const char* name, bool clear_first) {
     if (name == nullptr) {
         name = "";
     }
@@ -168,6 +184,9 @@ int16_t readnodes(const char* name) {
     if (stream == nullptr) {
         print_text("\n\nCould not open file '%s'...\n", name);
         return 0;
+    }
+    if (clear_first) {
+        clearmaze();
     }
     for (;;) {
         FileNumber numbers[RECORD_NUMBERS];
@@ -191,8 +210,14 @@ int16_t readnodes(const char* name) {
     fclose(stream);
 
     // The records lie over what the grid held; every occupied cell of the result is listed,
-    // column by column and top to bottom within a column.
+    // column by column and top to bottom within a column. A node target below their number
+    // is raised to it, so that no cell of the file is left out of the list (and out of the
+    // next save).
     emptynodelist();
+    int16_t occupied = occupiedcells();
+    if (occupied > 0 && maxnodes < occupied) {
+        maxnodes = occupied;
+    }
     for (int16_t x = 0; x < GRID_COLUMNS; x++) {
         for (int16_t y = 0; y < GRID_ROWS; y++) {
             if (sidesum(x, y) != 0) {
@@ -203,6 +228,14 @@ int16_t readnodes(const char* name) {
         }
     }
     return -1;
+}
+
+int16_t readnodes(const char* name) {
+    return readmazefile(name, false);
+}
+
+int16_t loadnodes(const char* name) {
+    return readmazefile(name, true);
 }
 
 // Writes the line of one cell; false when it could not be written.
@@ -371,6 +404,8 @@ static void savetostream() {
     if (!written) {
         clearstatus();
         print_text("\aCould Not Write '%s'...\n", output_name);
+    } else {
+        frame_mark_saved(output_name);
     }
 }
 
@@ -386,7 +421,10 @@ void savenodes() {
     output_name[0] = '\0';
     clearstatus();
     print_text("Filename to save to?: ");
+    FrameMode mode = frame_current_mode();
+    frame_mode(FRAME_SAVE_PROMPT);
     read_line(output_name, OUTPUT_NAME_SIZE);
+    frame_mode(mode);
     if (output_name[0] == '\0') {
         return;
     }
@@ -394,7 +432,9 @@ void savenodes() {
     SaveResult result = savetofile(output_name);
     save_running = false;
     out_stream = remembered;
-    if (result == SAVE_NOT_OPENED) {
+    if (result == SAVE_DONE) {
+        frame_mark_saved(output_name);
+    } else if (result == SAVE_NOT_OPENED) {
         clearstatus();
         print_text("\aCould Not Open '%s' For Write...\n", output_name);
     } else if (result == SAVE_NOT_WRITTEN) {

@@ -12,7 +12,11 @@ extern char input_name[INPUT_NAME_SIZE];
 
 void mazefile_reset(); // out_stream standard output, both names empty
 
-int16_t readnodes(const char* name); // -1 when the file was opened and read, else 0
+// Reads a maze file over the grid and lists every occupied cell, raising the node target to
+// their number when it is lower. -1 when the file was opened and read, else 0.
+int16_t readnodes(const char* name);
+// The load command's reader: as readnodes, but the grid is cleared once the file has opened.
+int16_t loadnodes(const char* name);
 void writenodes();
 void savenodes();
 

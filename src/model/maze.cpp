@@ -201,3 +201,33 @@ void emptynodelist() {
     emptyindex();
     nodecount = 0;
 }
+
+void maze_save_state(MazeState* state) {
+    // Field by field, so that the padding of the struct holds zeros and states compare whole.
+    memset(state, 0, sizeof *state);
+    memcpy(&state->grid, &maze_grid, sizeof maze_grid);
+    memcpy(state->nodes, node_list, sizeof node_list);
+    state->nodecount = nodecount;
+    state->maxnodes = maxnodes;
+    state->walk_x = walk_x;
+    state->walk_y = walk_y;
+    state->walk_dir = walk_dir;
+}
+
+void maze_restore_state(const MazeState* state) {
+    memcpy(&maze_grid, &state->grid, sizeof maze_grid);
+    memcpy(node_list, state->nodes, sizeof node_list);
+    nodecount = state->nodecount;
+    maxnodes = state->maxnodes;
+    walk_x = state->walk_x;
+    walk_y = state->walk_y;
+    walk_dir = state->walk_dir;
+    rebuildindex();
+}
+
+bool maze_state_equal(const MazeState* state) {
+    return memcmp(&state->grid, &maze_grid, sizeof maze_grid) == 0 &&
+           memcmp(state->nodes, node_list, sizeof node_list) == 0 &&
+           state->nodecount == nodecount && state->maxnodes == maxnodes &&
+           state->walk_x == walk_x && state->walk_y == walk_y && state->walk_dir == walk_dir;
+}

@@ -51,6 +51,23 @@ void clearmaze();
 // Empties slots 0..2699 and sets nodecount to 0 (the list rebuilds of loading and recentring).
 void emptynodelist();
 
+// The whole model at one moment: grid, list, count, target and walker. Undo keeps these.
+struct MazeState {
+    MazeGrid grid;
+    int16_t nodes[NODE_SLOTS];
+    int16_t nodecount;
+    int16_t maxnodes;
+    int16_t walk_x;
+    int16_t walk_y;
+    int16_t walk_dir;
+};
+
+void maze_save_state(MazeState* state);
+// Puts the model back exactly as it was kept.
+void maze_restore_state(const MazeState* state);
+// True when the model is exactly as it was kept.
+bool maze_state_equal(const MazeState* state);
+
 // checknodes finds a cell's slot through an index kept in step with the list. This is the
 // literal scan of the first maxnodes slots it must agree with, kept for tests and benchmarks.
 void checknodes_scan();

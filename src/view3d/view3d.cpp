@@ -10,6 +10,7 @@
 #include "display/planview.h"
 #include "display/screen.h"
 #include "model/maze.h"
+#include "platform/glue/frame.h"
 #include "printer/dump.h"
 
 const FaceTexture WALL_TEXTURE = {
@@ -62,6 +63,7 @@ double askangle() {
     for (;;) {
         clearstatus();
         print_text("Angle?: (0-90) ");
+        frame_mode(FRAME_ANGLE_PROMPT);
         char answer[ANSWER_SIZE] = {};
         read_line(answer, ANSWER_SIZE);
         double angle = readangle(answer);
@@ -107,6 +109,7 @@ void draw3d() {
     settilt(askangle());
     drawfloor3d();
     drawfaces3d();
+    frame_mode(FRAME_VIEW3D);
 
     for (;;) {
         clearstatus();

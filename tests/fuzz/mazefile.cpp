@@ -1,7 +1,8 @@
 // Fuzz target: the maze file reader. The input's first two bytes choose maxnodes, the rest is
 // the file. After reading, the grid must hold exactly what a plain reading of the records
-// gives (records off the grid change nothing), the node list must be the occupied cells in
-// column order, and the node dump read back must give the listed cells again.
+// gives (records off the grid change nothing), the node list must be all the occupied cells in
+// column order (a lower target raised to their number), and the node dump read back must give
+// the listed cells again.
 #include "fuzz_targets.h"
 
 #include "files/mazefile.h"
@@ -127,7 +128,17 @@ int fuzz_mazefile(const uint8_t* data, size_t size) {
 
     fuzz_require(readnodes(path) == -1);
     fuzz_require(memcmp(&maze_grid, &expected, sizeof expected) == 0);
-    fuzz_require(maxnodes == target);
+    // A target below the file's occupied cells is raised to their number, and every one of
+    // them is listed.
+    int16_t occupied = 0;
+    for (const auto& column : expected.sides) {
+        for (const auto& cell : column) {
+            occupied =
+                static_cast<int16_t>(occupied + ((cell[0] | cell[1] | cell[2] | cell[3]) != 0));
+        }
+    }
+    fuzz_require(maxnodes == (occupied > 0 && target < occupied ? occupied : target));
+    fuzz_require(nodecount == occupied);
     fuzz_check_model(true);
 
     // The dump of the listed cells, read back into an empty grid, gives those cells again.

@@ -201,19 +201,30 @@ TEST_F(DriverTest, ReadingAMazeClearsTheSeedStartWhetherOrNotItOpened) {
     EXPECT_EQ(nodecount, 1);
 }
 
-TEST_F(DriverTest, NodeTargetStandingAfterTheFileBoundsTheListWhileReading) {
+TEST_F(DriverTest, ATargetBelowAFilesCellsIsRaisedToThemWhereverItStands) {
     {
         std::ofstream file(dir_ + "/m.dat");
         for (int x = 0; x < 10; x++) {
             file << ' ' << x << "  0  1  1  1  1\n";
         }
     }
-    parse({"-i" + dir_ + "/m.dat", "-n4"});
-    EXPECT_EQ(nodecount, 4);
+    // Standing after the file, -n is visited first and the reader raises it; standing before
+    // it, -n is visited after the reading and is raised likewise.
+    for (const auto& args : {std::vector<std::string>{"-i" + dir_ + "/m.dat", "-n4"},
+                             std::vector<std::string>{"-n4", "-i" + dir_ + "/m.dat"},
+                             std::vector<std::string>{"-n4", "-x" + dir_ + "/m.dat"},
+                             std::vector<std::string>{"-n-3", "-x" + dir_ + "/m.dat", "-n0"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        maze_reset();
+        parse(args);
+        EXPECT_EQ(nodecount, 10);
+        EXPECT_EQ(maxnodes, 10);
+    }
+    // A higher target stays: -x grows the file up to it.
     maze_reset();
-    parse({"-n4", "-i" + dir_ + "/m.dat"});
+    parse({"-n40", "-x" + dir_ + "/m.dat"});
     EXPECT_EQ(nodecount, 10);
-    EXPECT_EQ(maxnodes, 4);
+    EXPECT_EQ(maxnodes, 40);
 }
 
 TEST_F(DriverTest, UsageLettersEndTheProgramWithCodeZero) {

@@ -346,15 +346,57 @@ TEST_F(MazefileTest, DevicesAndBinaryFilesNeverHang) {
     EXPECT_EQ(listed(), (std::vector<CellSides>{{1, 1, {1, 1, 1, 1}}}));
 }
 
-TEST_F(MazefileTest, MoreOccupiedCellsThanTheBoundStayUnlisted) {
-    writefile(path("six.dat"), "0 0 1 1 1 1\n1 0 1 1 1 1\n2 0 1 1 1 1\n3 0 1 1 1 1\n");
-    maxnodes = 2;
-    record();
-    EXPECT_EQ(readnodes(path("six.dat").c_str()), -1);
-    const std::string error = "at 1 1\n" + printed("\n\t**** Error in checknodes ****\n");
-    EXPECT_EQ(recorded(), error + error);
+TEST_F(MazefileTest, ATargetBelowTheOccupiedCellsIsRaisedToThemSoNoneIsLeftOut) {
+    // Four cells in the file; the target before the reading, and after it.
+    struct Case {
+        const char* file;
+        int16_t target;
+        int16_t raised;
+    } cases[] = {
+        {"0 0 1 1 1 1\n1 0 1 1 1 1\n2 0 1 1 1 1\n3 0 1 1 1 1\n", 2, 4},
+        {"0 0 1 1 1 1\n1 0 1 1 1 1\n2 0 1 1 1 1\n3 0 1 1 1 1\n", 0, 4},
+        {"0 0 1 1 1 1\n1 0 1 1 1 1\n2 0 1 1 1 1\n3 0 1 1 1 1\n", -5, 4},
+        {"0 0 1 1 1 1\n1 0 1 1 1 1\n2 0 1 1 1 1\n3 0 1 1 1 1\n", 4, 4},
+        {"0 0 1 1 1 1\n1 0 1 1 1 1\n2 0 1 1 1 1\n3 0 1 1 1 1\n", 7, 7},
+        {"", -5, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        maze_reset();
+        writefile(path("four.dat"), c.file);
+        maxnodes = c.target;
+        record();
+        EXPECT_EQ(readnodes(path("four.dat").c_str()), -1);
+        EXPECT_EQ(recorded(), "");
+        EXPECT_EQ(maxnodes, c.raised);
+        EXPECT_EQ(nodecount, occupiedcount());
+    }
+}
+
+TEST_F(MazefileTest, TheLoadCommandReplacesTheMazeOnlyOnceTheFileOpens) {
+    setcell(10, 10, {1, 2, 3, 4}, true);
+    setcell(0, 0, {1, 1, 1, 1}, false);
+    walk_x = 10;
+    walk_y = 10;
+    // A name that cannot be opened changes nothing.
+    MazeGrid before = maze_grid;
+    EXPECT_EQ(loadnodes(path("missing.dat").c_str()), 0);
+    EXPECT_EQ(memcmp(&before, &maze_grid, sizeof before), 0);
+    EXPECT_EQ(nodecount, 1);
+    // An opened file replaces the whole grid, unlisted cells included.
+    writefile(path("two.dat"), " 5  6  1  2  3  4\n 7  8  4  4  4  4\n");
+    EXPECT_EQ(loadnodes(path("two.dat").c_str()), -1);
+    EXPECT_EQ(occupiedcount(), 2);
     EXPECT_EQ(nodecount, 2);
-    EXPECT_EQ(occupiedcount(), 4);
+    EXPECT_EQ(node_list[0], 6 * GRID_COLUMNS + 5);
+    EXPECT_EQ(node_list[1], 8 * GRID_COLUMNS + 7);
+    EXPECT_EQ(side_of(10, 10, NORTH), SIDE_UNSET);
+    EXPECT_EQ(side_of(0, 0, NORTH), SIDE_UNSET);
+    // An empty file opens too: the load leaves an empty maze.
+    writefile(path("empty.dat"), "");
+    EXPECT_EQ(loadnodes(path("empty.dat").c_str()), -1);
+    EXPECT_EQ(occupiedcount(), 0);
+    EXPECT_EQ(nodecount, 0);
 }
 
 TEST_F(MazefileTest, DumpWritesOneFixedWidthLinePerListedCellInSlotOrder) {

@@ -1,0 +1,44 @@
+// The window's frame around the screen: its title, which names the maze file last saved or
+// loaded, marks unsaved changes and says what the program is doing, and the question asked
+// before closing the window would throw unsaved changes away. Whether the maze has unsaved
+// changes is kept here and nowhere else.
+#pragma once
+#include <cstdint>
+
+enum FrameMode : int16_t {
+    FRAME_START = 0,   // the text screen before the first plan
+    FRAME_CARVING = 1, // the generation loop: the count, the target and how to stop
+    FRAME_PLAN = 2,
+    FRAME_EDIT = 3,
+    FRAME_VIEW3D = 4,
+    FRAME_HELP = 5,
+    FRAME_SAVE_PROMPT = 6,
+    FRAME_LOAD_PROMPT = 7,
+    FRAME_ANGLE_PROMPT = 8,
+    FRAME_EXIT_PROMPT = 9,
+};
+
+constexpr int16_t FRAME_NAME_SIZE = 256;
+constexpr int16_t FRAME_TITLE_SIZE = 512;
+
+void frame_reset(); // no file, nothing unsaved, the start mode
+
+// Called by the driver, the command loop, edit mode and the 3-D view as the screen changes.
+void frame_mode(FrameMode mode);
+FrameMode frame_current_mode();
+// Called by the generation loop after every step; cheap when the count has not changed.
+void frame_carving(int16_t count, int16_t target);
+// Called after a printer dump: the title says where the printer's bytes went until the
+// command loop takes its next key (frame_clear_note).
+void frame_note_print(const char* destination);
+void frame_clear_note();
+
+// The maze now differs from every file it was saved to or loaded from.
+void frame_mark_unsaved();
+// The maze is now the same as the file name (saved there or loaded from there).
+void frame_mark_saved(const char* name);
+int16_t frame_unsaved();       // -1 while there are unsaved changes, else 0
+const char* frame_file_name(); // "" until a maze file was saved or loaded
+
+// The title as it stands (the window shows it).
+const char* frame_title();
