@@ -15,8 +15,10 @@
 #include "model/recentre.h"
 #include "platform/glue/frame.h"
 #include "platform/harness/platformopts.h"
+#include "platform/host/host.h"
 #include "platform/pc/crand.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -39,16 +41,23 @@ void seedrandom() {
     }
 }
 
-// The generation loop; show is false only when measuring the model alone.
-template <bool show> static void generationloop() {
+// The generation loop; show is false only for the model alone (no progress line, no key
+// poll). give_up says whether it stops after CARVE_GIVEUP_STALLS stalls in a row without a
+// new cell; it returns -1 when it stopped so, 0 when the target was met or a key pressed.
+template <bool show> static int16_t generationloop(bool give_up) {
     walk_dir = static_cast<int16_t>(nextrandom() % 4);
     int16_t last_nodecount = 0;
     int16_t stall_count = 0;
+    int32_t stalls_in_row = 0;
     for (;;) {
         if (nodecount >= maxnodes) {
-            return;
+            return 0;
         }
         if (stall_count >= STALL_LIMIT) {
+            if (give_up && stalls_in_row >= CARVE_GIVEUP_STALLS) {
+                return -1;
+            }
+            stalls_in_row++;
             stall_count = 0;
             if (!searchnodes()) {
                 expandnodes();
@@ -62,6 +71,7 @@ template <bool show> static void generationloop() {
         } else {
             last_nodecount = nodecount;
             stall_count = 0;
+            stalls_in_row = 0;
         }
         if constexpr (show) {
             text_at(1, 1);
@@ -69,18 +79,21 @@ template <bool show> static void generationloop() {
             frame_carving(nodecount, maxnodes);
             if (key_waiting()) {
                 read_key();
-                return;
+                return 0;
             }
         }
     }
 }
 
 void carvingloop() {
-    generationloop<true>();
+    if (generationloop<true>(host_headless())) {
+        fprintf(stderr, "carving stopped at %d cells: the target %d cannot be reached\n", nodecount,
+                maxnodes);
+    }
 }
 
-void carvingloop_model() {
-    generationloop<false>();
+int16_t carvingloop_model() {
+    return generationloop<false>(true);
 }
 
 void begincarving() {

@@ -6,6 +6,13 @@ constexpr int16_t START_X = 32;
 constexpr int16_t START_Y = 28;
 constexpr int16_t STALL_LIMIT = 500;
 constexpr int16_t GROW_STEP = 20;
+// A carve that no user can stop gives up after this many stalls in a row: a stall is each
+// search for an undecided side, or reopening of a row end, that the loop makes after
+// STALL_LIMIT steps without a new cell, and a new cell starts the count again. With the
+// default chances mazes saturate near 1900-2000 cells. Runs of stalls have a long tail: of
+// 1000 seeded carves followed to 50000 stalls, 2 still found a new cell after more than 20000
+// in a row. 20000 stalls (10 million steps) take about a second headless.
+constexpr int32_t CARVE_GIVEUP_STALLS = 20000;
 
 struct RunFlags {
     int16_t loaded_from_file;
@@ -20,10 +27,13 @@ extern RunFlags run_flags;
 void driver_reset();
 void seedrandom();
 // The generation loop from its step 1; leaves when the target is met or a key was pressed.
+// Headless, where no key may ever come, it also leaves when it gives up (see
+// CARVE_GIVEUP_STALLS), with one line on standard error; in a window it never gives up.
 void carvingloop();
 void begincarving();
 // The generation loop without its progress line and key poll: the model's share of a carve,
-// for benchmarks.
-void carvingloop_model();
+// for benchmarks and batch carving. Always gives up after CARVE_GIVEUP_STALLS stalls in a
+// row: -1 when it gave up before nodecount reached maxnodes, else 0.
+int16_t carvingloop_model();
 // The whole program after the platform is up: never returns (ends through program_exit).
 [[noreturn]] void corrixmain(int argc, char** argv);

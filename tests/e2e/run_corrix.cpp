@@ -1,8 +1,10 @@
 // Spawning corrix for the end-to-end tests.
 #include "run_corrix.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 extern char** environ;
+
+constexpr int RUN_TIMEOUT_MS = 60 * 1000;
 
 TempDir::TempDir() {
     char pattern[] = "/tmp/corrix-e2e-XXXXXX";
@@ -82,8 +86,20 @@ CorrixRun run_corrix(const TempDir& dir, std::vector<std::string> args, const st
     if (rc != 0) {
         throw std::runtime_error(std::string("posix_spawn: ") + strerror(rc));
     }
+    // A run that hangs is killed and reported as killed, so the test fails instead of waiting.
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (int waited_ms = 0;; waited_ms += 10) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            break;
+        }
+        if (waited_ms >= RUN_TIMEOUT_MS) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
     CorrixRun run;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = dir.read(".stdout");

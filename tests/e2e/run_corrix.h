@@ -28,7 +28,8 @@ class TempDir {
 };
 
 // Runs corrix in dir with the arguments; the key script (if not empty) is written to
-// dir/keys.txt and passed with --keys. "--headless" is added unless window is true.
+// dir/keys.txt and passed with --keys. "--headless" is added unless window is true. A run
+// still going after a minute is killed (exit_code 137).
 CorrixRun run_corrix(const TempDir& dir, std::vector<std::string> args,
                      const std::string& script = "", bool window = false);
 

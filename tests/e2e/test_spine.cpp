@@ -115,6 +115,41 @@ TEST(Spine, AKeyStopsCarvingAfterTheCurrentStep) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "key 120"), lines.end());
 }
 
+// Headless, no key may ever come: a carve whose target cannot be reached gives up with one
+// line on standard error, and whatever the script still holds then plays as after a key.
+TEST(Spine, AHeadlessCarveThatCanNeverEndGivesUpAndTheScriptPlaysOn) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        std::string line; // the line on standard error, up to its count of cells
+        std::string target;
+    } cases[] = {
+        // No script at all: carving gives up, the plan is drawn and the run ends.
+        {{"--seed=1", "-n2700"}, "", "carving stopped at 1931 cells", "2700"},
+        // The grow command of a loaded maze aims above the 2700 cells there are; the keys
+        // after it still play: a picture of the plan, then the confirmed exit.
+        {{"--seed=1", "-i" CORRIX_FIXTURES "/mazes/five_cells.dat"},
+         "X<shot after.png><esc>Y",
+         "carving stopped at ",
+         "2721"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        TempDir dir;
+        CorrixRun run = run_corrix(dir, c.args, c.script);
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(count_lines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err;
+        std::string tail = " cells: the target " + c.target + " cannot be reached\n";
+        EXPECT_TRUE(run.err.size() > tail.size() &&
+                    run.err.compare(run.err.size() - tail.size(), tail.size(), tail) == 0)
+            << run.err;
+        if (!c.script.empty()) {
+            EXPECT_TRUE(dir.exists("after.png"));
+        }
+    }
+}
+
 TEST(Spine, BadPlatformOptionsAreRefusedBeforeAnythingIsDrawn) {
     struct Case {
         std::vector<std::string> args;

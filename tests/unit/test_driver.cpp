@@ -6,12 +6,14 @@
 #include "driver/options.h"
 #include "editor/mouse.h"
 #include "files/mazefile.h"
+#include "mazecells.h"
 #include "model/carver.h"
 #include "model/maze.h"
 #include "platform/glue/input.h"
 #include "platform/glue/program.h"
 #include "platform/harness/transcript.h"
 #include "platform/host/host.h"
+#include "platform/pc/crand.h"
 #include "platform/pc/keyboard.h"
 
 #include <cmath>
@@ -126,6 +128,52 @@ TEST_F(DriverTest, CarvingStopsAtTheTargetOrOnAKeyAndLeavesAScanCodeWaiting) {
 
     EXPECT_TRUE(keyboard_pending_scan());
     EXPECT_EQ(read_key(), 80);
+}
+
+// Carving that cannot reach its target gives up after CARVE_GIVEUP_STALLS stalls in a row,
+// whether they are searches or reopened row ends, and never cuts a reachable target short.
+TEST_F(DriverTest, CarvingThatCanNeverEndGivesUp) {
+    // The seeded carve saturates at 1931 cells: that target is met, one more is not.
+    struct Case {
+        int16_t target;
+        int16_t result;
+    } cases[] = {{1931, 0}, {1932, -1}, {2700, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        maze_reset();
+        carver_reset();
+        crand_seed(1);
+        maxnodes = c.target;
+        nodecount = 0;
+        listcell(START_X, START_Y);
+        EXPECT_EQ(carvingloop_model(), c.result);
+        EXPECT_EQ(nodecount, 1931);
+    }
+
+    // A loop with no reopened row end at all: the only undecided side faces the walker's
+    // right hand, so each search puts the walker back in front of the arch across the cell;
+    // it goes through into a walled-in cell, turns on the spot until the stall limit, and is
+    // put back again. The target is far from met and the grid has room, yet no new cell comes.
+    maze_reset();
+    setsides(10, 10, SIDE_UNSET, SIDE_WALL, SIDE_ARCH, SIDE_WALL);
+    setsides(10, 11, SIDE_WALL, SIDE_WALL, SIDE_WALL, SIDE_WALL);
+    listcell(10, 10);
+    listcell(10, 11);
+    maxnodes = 100;
+    EXPECT_EQ(carvingloop_model(), -1);
+    EXPECT_EQ(nodecount, 2);
+    EXPECT_EQ(side_of(10, 10, NORTH), SIDE_UNSET); // never decided: only searches ran
+    EXPECT_EQ(side_of(10, 11, NORTH), SIDE_WALL);  // never reopened
+
+    // The shown loop gives up the same way in a headless run.
+    maze_reset();
+    setsides(10, 10, SIDE_UNSET, SIDE_WALL, SIDE_ARCH, SIDE_WALL);
+    setsides(10, 11, SIDE_WALL, SIDE_WALL, SIDE_WALL, SIDE_WALL);
+    listcell(10, 10);
+    listcell(10, 11);
+    carvingloop();
+    EXPECT_EQ(nodecount, 2);
+    EXPECT_EQ(side_of(10, 10, NORTH), SIDE_UNSET);
 }
 
 TEST_F(DriverTest, OptionValuesAreReadAsTheCommandLineGivesThem) {

@@ -33,7 +33,7 @@ bool host_open(bool headless, int16_t scale, char* message, size_t size);
 // Called by the entry point at the end of a run (and by host_open): closes the window.
 void host_close();
 
-// Called by the input layer: true while no window is open.
+// Called by the input layer and the generation loop: true while no window is open.
 bool host_headless();
 
 // The pictures the door shows: rows of colour indices, at most this wide and high.
