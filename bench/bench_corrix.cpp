@@ -59,6 +59,7 @@ void carvemodel() {
 }
 
 void BM_CarveModelFastLookup(benchmark::State& state) {
+    corrix_reset();
     maze_use_literal_scan(false);
     for (auto _ : state) {
         carvemodel();
@@ -68,6 +69,7 @@ void BM_CarveModelFastLookup(benchmark::State& state) {
 BENCHMARK(BM_CarveModelFastLookup)->Unit(benchmark::kMillisecond);
 
 void BM_CarveModelLiteralScan(benchmark::State& state) {
+    corrix_reset();
     maze_use_literal_scan(true);
     for (auto _ : state) {
         carvemodel();
@@ -93,7 +95,7 @@ BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond);
 
 void BM_KeyWaiting(benchmark::State& state) {
     openhost(false);
-    input_reset();
+    corrix_reset();
     for (auto _ : state) {
         benchmark::DoNotOptimize(key_waiting());
     }
@@ -104,8 +106,7 @@ BENCHMARK(BM_KeyWaiting);
 // the window's events.
 void BM_KeyWaitingWindow(benchmark::State& state) {
     bool window = openhost(true);
-    screen_reset();
-    input_reset();
+    corrix_reset();
     input_present();
     for (auto _ : state) {
         benchmark::DoNotOptimize(key_waiting());
@@ -117,8 +118,7 @@ BENCHMARK(BM_KeyWaitingWindow);
 // What the carving loop adds to each step: the progress line at row 1 and a key poll.
 void BM_ProgressLine(benchmark::State& state) {
     openhost(false);
-    screen_reset();
-    input_reset();
+    corrix_reset();
     int16_t count = 0;
     for (auto _ : state) {
         text_at(1, 1);
@@ -131,6 +131,7 @@ BENCHMARK(BM_ProgressLine);
 
 // A large maze on the plan: the 1900-cell carve.
 void largemaze() {
+    corrix_reset();
     carvemodel();
     screen_reset();
 }
@@ -189,15 +190,7 @@ void BM_Draw3d45(benchmark::State& state) {
     openhost(false);
     largemaze();
     for (auto _ : state) {
-        set_graphics_mode();
-        set_color(8);
-        for (int16_t y = 16; y <= 475; y++) {
-            move_to(40, y);
-            line_to(640, y);
-        }
-        settilt(45.0);
-        drawfloor3d();
-        drawfaces3d();
+        draw3d_at(45.0);
     }
 }
 BENCHMARK(BM_Draw3d45)->Unit(benchmark::kMicrosecond);

@@ -10,14 +10,13 @@
 #include "platform/glue/input.h"
 #include "platform/harness/transcript.h"
 #include "platform/host/host.h"
+#include "platform/host/keycodes.h"
 #include "platform/pc/shell.h"
 #include "platform/pc/vga.h"
 
 namespace {
 
 constexpr int16_t PRINT_BUFFER_SIZE = 8192; // room for a message holding a whole path
-constexpr int16_t KEY_ENTER = 13;
-constexpr int16_t KEY_BACKSPACE = 8;
 
 // Moves the text cursor one character back, to the end of the row above from column 1.
 void cursor_back() {

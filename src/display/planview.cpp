@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "display/screen.h"
 #include "model/maze.h"
+#include "platform/pc/palette.h"
 
 const PixelOffset DoorPixels[4][10] = {
     {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
@@ -21,49 +22,22 @@ const PixelOffset ArchPixels[4][11] = {
     {{0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {1, 3}, {1, 4}, {1, 6}, {1, 7}, {2, 3}, {2, 7}},
 };
 
-namespace {
+namespace {} // namespace
 
-constexpr int16_t COLOR_RED = 4;
-constexpr int16_t COLOR_LIGHT_GREY = 7;
-constexpr int16_t COLOR_DARK_GREY = 8;
-constexpr int16_t COLOR_LIGHT_BLUE = 9;
-constexpr int16_t COLOR_YELLOW = 14;
-
-// The number of node-list slots a scan visits: the filled slots at the front of the list, at
-// most maxnodes of them (none when maxnodes is 0 or less).
-int16_t listedcount() {
-    int16_t limit = maxnodes < NODE_SLOTS ? maxnodes : NODE_SLOTS;
-    int16_t count = 0;
-    while (count < limit && node_list[count] != NODE_EMPTY) {
-        count++;
-    }
-    return count;
-}
-
-// A slot's cell number names a grid cell (the list only ever holds such numbers).
-bool validcell(int16_t number) {
-    return number >= 0 && number < MAXNODES;
-}
-
-} // namespace
-
-void drawplan() {
-    set_graphics_mode();
+void draw_field() {
     set_color(COLOR_DARK_GREY);
     for (int16_t y = 16; y <= 475; y++) {
         move_to(40, y);
-        line_to(650, y);
+        line_to(640, y);
     }
+}
+
+void drawplan() {
+    set_graphics_mode();
+    draw_field();
     drawfloors();
 
-    int16_t count = listedcount();
-    for (int16_t slot = 0; slot < count; slot++) {
-        int16_t number = node_list[slot];
-        if (!validcell(number)) {
-            continue;
-        }
-        int16_t column = number % GRID_COLUMNS;
-        int16_t row = number / GRID_COLUMNS;
+    for_each_listed_cell([](int16_t, int16_t column, int16_t row) {
         int16_t x = PLAN_LEFT + CELL_SIZE * column;
         int16_t y = PLAN_TOP + CELL_SIZE * row;
         for (int16_t side = NORTH; side <= WEST; side++) {
@@ -85,7 +59,8 @@ void drawplan() {
                 break;
             }
         }
-    }
+        return true;
+    });
 
     clearstatus();
     showcommands();
@@ -93,19 +68,15 @@ void drawplan() {
 
 void drawfloors() {
     set_color(COLOR_YELLOW);
-    int16_t count = listedcount();
-    for (int16_t slot = 0; slot < count; slot++) {
-        int16_t number = node_list[slot];
-        if (!validcell(number)) {
-            continue;
-        }
-        int16_t x0 = PLAN_LEFT + CELL_SIZE * (number % GRID_COLUMNS);
-        int16_t y0 = PLAN_TOP + CELL_SIZE * (number / GRID_COLUMNS);
+    for_each_listed_cell([](int16_t, int16_t column, int16_t row) {
+        int16_t x0 = PLAN_LEFT + CELL_SIZE * column;
+        int16_t y0 = PLAN_TOP + CELL_SIZE * row;
         for (int16_t y = y0; y <= y0 + 9; y++) {
             move_to(x0, y);
             line_to(x0 + 10, y);
         }
-    }
+        return true;
+    });
 }
 
 void drawwall(int16_t x, int16_t y, int16_t side) {

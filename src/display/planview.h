@@ -14,6 +14,9 @@ struct PixelOffset {
 extern const PixelOffset DoorPixels[4][10];
 extern const PixelOffset ArchPixels[4][11];
 
+// The dark grey field of the plan and the 3-D view: rows 16 to 475 from x 40 to the screen's
+// right edge, a line a row.
+void draw_field();
 void drawplan();
 void drawfloors();
 void drawwall(int16_t x, int16_t y, int16_t side);

@@ -12,13 +12,10 @@
 #include "model/recentre.h"
 #include "platform/glue/frame.h"
 #include "platform/glue/program.h"
+#include "platform/host/keycodes.h"
 #include "platform/pc/keyboard.h"
 #include "printer/dump.h"
 #include "view3d/view3d.h"
-
-constexpr int16_t KEY_ESC = 27;
-constexpr int16_t KEY_UNDO = 26; // Ctrl+Z
-constexpr int16_t KEY_REDO = 25; // Ctrl+Y
 
 // Reads one whole keystroke: an extended key's 0 and its scan code together, so that a scan
 // code (Down is 80, the code of P) is never taken for a command of its own. Gives 0 for an

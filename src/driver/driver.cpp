@@ -123,9 +123,9 @@ static int16_t growntarget(int16_t target) {
     nodecount = 0;
     mousecall(0);
     maxnodes = NODES_NOT_GIVEN;
-    wall_chance = 0.47;
-    door_chance = 0.75;
-    arch_chance = 0.60;
+    wall_chance = DEFAULT_WALL_CHANCE;
+    door_chance = DEFAULT_DOOR_CHANCE;
+    arch_chance = DEFAULT_ARCH_CHANCE;
     out_stream = stdout;
     if (argc > 1) {
         parseoptions(argc, argv);

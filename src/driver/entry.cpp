@@ -61,7 +61,7 @@ static bool loadscript(const char* name, size_t* length, char* message, size_t s
     return true;
 }
 
-static void resetall() {
+void corrix_reset() {
     screen_reset();
     input_reset();
     maze_reset();
@@ -69,6 +69,7 @@ static void resetall() {
     recentre_reset();
     mazefile_reset();
     mouse_reset();
+    mousedrv_reset(true);
     editmode_reset();
     view3d_reset();
     dump_reset();
@@ -121,7 +122,7 @@ int corrix_run(int argc, char** argv) {
             return 2;
         }
     }
-    resetall();
+    corrix_reset();
     if (platform_options.transcript[0] != '\0' && !transcript_open(platform_options.transcript)) {
         fprintf(stderr, "corrix: cannot create transcript '%.300s': %s\n",
                 platform_options.transcript, strerror(errno));

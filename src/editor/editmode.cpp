@@ -9,6 +9,8 @@
 #include "model/history.h"
 #include "model/maze.h"
 #include "platform/glue/frame.h"
+#include "platform/host/keycodes.h"
+#include "platform/pc/palette.h"
 
 #include <cstring>
 
@@ -18,9 +20,6 @@ ScreenImage CursorImage{};
 
 namespace {
 
-constexpr int16_t KEY_ESC = 27;
-constexpr int16_t KEY_UNDO = 26; // Ctrl+Z
-constexpr int16_t KEY_REDO = 25; // Ctrl+Y
 constexpr int16_t START_CURSOR_X = 30;
 constexpr int16_t START_CURSOR_Y = 22;
 constexpr int16_t LAST_COLUMN = GRID_COLUMNS - 1;
@@ -42,16 +41,7 @@ constexpr int16_t POINTER_CELL_TOP = PLAN_TOP - 1;
 
 constexpr int16_t MAGNIFY_SIDE = 20;
 constexpr int16_t MAGNIFY_TOP = 16;
-constexpr int16_t MAGNIFY_FRAME_COLOR = 9;
-
-constexpr int16_t SCAN_HOME = 71;
-constexpr int16_t SCAN_UP = 72;
-constexpr int16_t SCAN_PGUP = 73;
-constexpr int16_t SCAN_LEFT = 75;
-constexpr int16_t SCAN_RIGHT = 77;
-constexpr int16_t SCAN_END = 79;
-constexpr int16_t SCAN_DOWN = 80;
-constexpr int16_t SCAN_PGDN = 81;
+constexpr int16_t MAGNIFY_FRAME_COLOR = COLOR_LIGHT_BLUE;
 
 struct SideKey {
     int16_t key;
@@ -255,7 +245,7 @@ void editmaze() {
     // The cross is drawn on the status line just blanked and kept as the cell cursor; the
     // next prompt blanks it again.
     clearstatus();
-    set_color(15);
+    set_color(COLOR_WHITE);
     move_to(5, 2);
     line_to(5, 8);
     move_to(2, 5);

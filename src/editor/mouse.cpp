@@ -4,6 +4,7 @@
 #include "editor/mouse.h"
 
 #include "platform/pc/mousedrv.h"
+#include "platform/pc/palette.h"
 
 int16_t mouse_present = 0;
 int16_t mouse_buttons = 0;
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int16_t POINTER_WIDTH = 16;
 constexpr int16_t POINTER_HEIGHT = 12;
-constexpr uint8_t POINTER_COLOR = 15;
+constexpr uint8_t POINTER_COLOR = COLOR_WHITE;
 
 // The pointer's rows, top to bottom, leftmost pixel in the top bit: an arrow whose tip, the
 // hot spot, is the top-left pixel.

@@ -258,16 +258,12 @@ static bool writeline(FILE* stream, int16_t cell) {
 // The node dump to one stream: the listed cells of the first maxnodes slots, in slot order.
 // Stops at the first line that cannot be written and says so.
 static bool dumpnodes(FILE* stream) {
-    for (int16_t i = 0; i < maxnodes && i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
-        int16_t cell = node_list[i];
-        if (cell < 0 || cell >= MAXNODES) {
-            continue;
-        }
-        if (!writeline(stream, cell)) {
-            return false;
-        }
-    }
-    return true;
+    bool written = true;
+    for_each_listed_cell([&](int16_t cell, int16_t, int16_t) {
+        written = writeline(stream, cell);
+        return written;
+    });
+    return written;
 }
 
 void writenodes() {

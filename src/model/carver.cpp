@@ -7,9 +7,9 @@
 #include "model/maze.h"
 #include "platform/pc/crand.h"
 
-double wall_chance = 0.47;
-double door_chance = 0.75;
-double arch_chance = 0.60;
+double wall_chance = DEFAULT_WALL_CHANCE;
+double door_chance = DEFAULT_DOOR_CHANCE;
+double arch_chance = DEFAULT_ARCH_CHANCE;
 
 constexpr int16_t SCRIPT_SIZE = 4096;
 constexpr int16_t ROW_ENDS = 2 * GRID_ROWS;
@@ -33,9 +33,9 @@ static int16_t heading(int32_t d) {
 }
 
 void carver_reset() {
-    wall_chance = 0.47;
-    door_chance = 0.75;
-    arch_chance = 0.60;
+    wall_chance = DEFAULT_WALL_CHANCE;
+    door_chance = DEFAULT_DOOR_CHANCE;
+    arch_chance = DEFAULT_ARCH_CHANCE;
     script_count = 0;
     script_next = 0;
 }
@@ -121,13 +121,8 @@ void carvestep() {
 int16_t searchnodes() {
     text_at(11, 1);
     print_text("In searchnodes()....\n");
-    for (int16_t i = 0; i < maxnodes && i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
-        int16_t cell = node_list[i];
-        if (cell < 0 || cell >= MAXNODES) {
-            continue;
-        }
-        int16_t x = static_cast<int16_t>(cell % GRID_COLUMNS);
-        int16_t y = static_cast<int16_t>(cell / GRID_COLUMNS);
+    bool found = false;
+    for_each_listed_cell([&found](int16_t, int16_t x, int16_t y) {
         for (int16_t s = NORTH; s <= WEST; s++) {
             if (side_of(x, y, s) == SIDE_UNSET) {
                 walk_x = x;
@@ -135,15 +130,15 @@ int16_t searchnodes() {
                 // Puts side s opposite the walker's left hand, so the next step looks at the
                 // side across the cell first.
                 walk_dir = heading(s + 3);
-                text_at(11, 1);
-                print_text("%s", BLANK_MESSAGE);
-                return -1;
+                found = true;
+                return false;
             }
         }
-    }
+        return true;
+    });
     text_at(11, 1);
     print_text("%s", BLANK_MESSAGE);
-    return 0;
+    return found ? -1 : 0;
 }
 
 void expandnodes() {

@@ -3,11 +3,16 @@
 #pragma once
 #include <cstdint>
 
+// The chances a run starts with, unless its options give others.
+constexpr double DEFAULT_WALL_CHANCE = 0.47;
+constexpr double DEFAULT_DOOR_CHANCE = 0.75;
+constexpr double DEFAULT_ARCH_CHANCE = 0.60;
+
 extern double wall_chance;
 extern double door_chance;
 extern double arch_chance;
 
-void carver_reset(); // default chances 0.47, 0.75, 0.60
+void carver_reset(); // the default chances
 
 int16_t nextrandom(); // 0..32767
 void carvestep();

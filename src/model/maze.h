@@ -77,3 +77,20 @@ void maze_use_literal_scan(bool on);
 inline uint8_t& side_of(int16_t x, int16_t y, int16_t side) {
     return maze_grid.sides[x][y][side];
 }
+
+// The scan of the listed cells every part of the program makes: the filled slots at the front
+// of the node list, at most maxnodes of them (none when it is 0 or less), in slot order, past
+// any slot whose number names no cell. visit(cell, x, y) returns false to stop the scan.
+template <typename Visit> void for_each_listed_cell(Visit visit) {
+    int16_t limit = maxnodes < NODE_SLOTS ? maxnodes : NODE_SLOTS;
+    for (int16_t slot = 0; slot < limit && node_list[slot] != NODE_EMPTY; slot++) {
+        int16_t cell = node_list[slot];
+        if (cell < 0 || cell >= MAXNODES) {
+            continue;
+        }
+        if (!visit(cell, static_cast<int16_t>(cell % GRID_COLUMNS),
+                   static_cast<int16_t>(cell / GRID_COLUMNS))) {
+            return;
+        }
+    }
+}

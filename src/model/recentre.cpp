@@ -19,13 +19,7 @@ void findcenter(int16_t* column, int16_t* row) {
     int16_t high_x = 0;
     int16_t low_y = 100;
     int16_t high_y = 0;
-    for (int16_t i = 0; i < maxnodes && i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
-        int16_t cell = node_list[i];
-        if (cell < 0 || cell >= MAXNODES) {
-            continue;
-        }
-        int16_t x = static_cast<int16_t>(cell % GRID_COLUMNS);
-        int16_t y = static_cast<int16_t>(cell / GRID_COLUMNS);
+    for_each_listed_cell([&](int16_t, int16_t x, int16_t y) {
         if (x < low_x) {
             low_x = x;
         }
@@ -38,7 +32,8 @@ void findcenter(int16_t* column, int16_t* row) {
         if (y > high_y) {
             high_y = y;
         }
-    }
+        return true;
+    });
     *column = static_cast<int16_t>((low_x + high_x) / 2);
     *row = static_cast<int16_t>((low_y + high_y) / 2);
 }

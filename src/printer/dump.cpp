@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
+#include "platform/host/keycodes.h"
+#include "platform/pc/palette.h"
 #include "platform/pc/printerport.h"
 
 int16_t line_count = 0;
@@ -18,12 +20,8 @@ constexpr int16_t PRINTER_FUNCTION_PRINT = 0;
 constexpr int16_t PRINTER_FUNCTION_INIT = 1;
 constexpr int16_t PRINTER_FUNCTION_STATUS = 2;
 
-constexpr int16_t KEY_ESC = 27;
 constexpr uint64_t PRINTER_WAIT_MS = 2000; // how long a busy or off-line printer is waited for
 constexpr int32_t PRINTER_POLL_MS = 10;
-
-constexpr int16_t COLOR_DARK_GREY = 8;
-constexpr int16_t COLOR_YELLOW = 14;
 
 constexpr int16_t DUMP_LEFT = 40;
 constexpr int16_t DUMP_LAST_STRIP = 632;

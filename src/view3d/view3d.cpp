@@ -11,6 +11,7 @@
 #include "display/screen.h"
 #include "model/maze.h"
 #include "platform/glue/frame.h"
+#include "platform/pc/palette.h"
 #include "printer/dump.h"
 
 const FaceTexture WALL_TEXTURE = {
@@ -44,8 +45,6 @@ double height_lift[10] = {};
 
 namespace {
 
-constexpr int16_t COLOR_DARK_GREY = 8;
-constexpr int16_t COLOR_YELLOW = 14;
 constexpr int16_t ANSWER_SIZE = 10; // 9 characters and the terminating zero
 
 // The answer's leading decimal number as atof reads it: blanks and tabs skipped, 0.0 when
@@ -98,14 +97,17 @@ void settilt(double angle) {
     }
 }
 
+void draw3d_at(double angle) {
+    set_graphics_mode();
+    draw_field();
+    settilt(angle);
+    drawfloor3d();
+    drawfaces3d();
+}
+
 void draw3d() {
     set_graphics_mode();
-    set_color(COLOR_DARK_GREY);
-    for (int16_t y = 16; y <= 475; y++) {
-        move_to(40, y);
-        line_to(640, y);
-    }
-
+    draw_field();
     settilt(askangle());
     drawfloor3d();
     drawfaces3d();
@@ -137,20 +139,14 @@ int16_t projectrow(int16_t a, int16_t k) {
 
 void drawfloor3d() {
     set_color(COLOR_YELLOW);
-    int16_t limit = maxnodes < NODE_SLOTS ? maxnodes : NODE_SLOTS;
-    for (int16_t slot = 0; slot < limit && node_list[slot] != NODE_EMPTY; slot++) {
-        int16_t number = node_list[slot];
-        if (number < 0 || number >= MAXNODES) {
-            continue;
-        }
-        int16_t x = number % GRID_COLUMNS;
-        int16_t y = number / GRID_COLUMNS;
+    for_each_listed_cell([](int16_t, int16_t x, int16_t y) {
         for (int16_t a = 10 * y; a <= 10 * y + 9; a++) {
             int16_t r = projectrow(a, 0) + PLAN_TOP;
             move_to(40 + 10 * x, r);
             line_to(50 + 10 * x, r);
         }
-    }
+        return true;
+    });
 }
 
 void drawfaces3d() {

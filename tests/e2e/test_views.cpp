@@ -89,15 +89,7 @@ TEST(Views, ThreeDViewAtFortyFiveDegreesMatchesTheProjectedMaze) {
     screen_reset();
     maze_reset();
     ASSERT_EQ(readnodes(dir.file("m.dat").c_str()), -1);
-    set_graphics_mode();
-    set_color(8);
-    for (int16_t y = 16; y <= 475; y++) {
-        move_to(40, y);
-        line_to(640, y);
-    }
-    settilt(45.0);
-    drawfloor3d();
-    drawfaces3d();
+    draw3d_at(45.0);
     int differences = 0;
     for (int y = 16; y < 480; y++) {
         for (int x = 0; x < 640; x++) {

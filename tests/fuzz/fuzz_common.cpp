@@ -2,23 +2,10 @@
 // the check of the maze model after a file was read into it.
 #include "fuzz_targets.h"
 
-#include "console/console.h"
-#include "display/screen.h"
-#include "driver/driver.h"
-#include "editor/editmode.h"
-#include "editor/mouse.h"
-#include "files/mazefile.h"
-#include "model/carver.h"
+#include "driver/entry.h"
 #include "model/maze.h"
-#include "model/recentre.h"
-#include "platform/glue/input.h"
 #include "platform/harness/keyscript.h"
-#include "platform/harness/platformopts.h"
 #include "platform/host/host.h"
-#include "platform/pc/mousedrv.h"
-#include "platform/pc/printerport.h"
-#include "printer/dump.h"
-#include "view3d/view3d.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,20 +61,8 @@ void fuzz_reset_program() {
         fuzz_require(host_open(true, 1, message, sizeof message));
         opened = true;
     }
-    screen_reset();
-    input_reset();
+    corrix_reset();
     keyscript_reset();
-    maze_reset();
-    carver_reset();
-    recentre_reset();
-    mazefile_reset();
-    mouse_reset();
-    mousedrv_reset(true);
-    editmode_reset();
-    view3d_reset();
-    dump_reset();
-    driver_reset();
-    printerport_reset();
 }
 
 void fuzz_check_model(bool exact) {

@@ -108,8 +108,8 @@ TEST_F(VgaTest, GraphicsCharacterRepaintsItsWholeCell) {
     vga.cursor_row = 2;
     vga.cursor_column = 3;
     put_text("A");
-    for (int16_t line = 0; line < CHAR_HEIGHT; line++) {
-        for (int16_t bit = 0; bit < CHAR_WIDTH; bit++) {
+    for (int16_t line = 0; line < GLYPH_HEIGHT; line++) {
+        for (int16_t bit = 0; bit < GLYPH_WIDTH; bit++) {
             uint8_t expected =
                 (FONT_8X16[static_cast<uint8_t>('A')][line] & (0x80 >> bit)) ? 15 : 0;
             ASSERT_EQ(vga.pixels[32 + line][24 + bit], expected) << line << "," << bit;
@@ -119,8 +119,8 @@ TEST_F(VgaTest, GraphicsCharacterRepaintsItsWholeCell) {
     EXPECT_EQ(vga.pixels[32][32], 8); // and the cell to the right
     vga.cursor_column = 3;
     put_text(" ");
-    for (int16_t line = 0; line < CHAR_HEIGHT; line++) {
-        for (int16_t bit = 0; bit < CHAR_WIDTH; bit++) {
+    for (int16_t line = 0; line < GLYPH_HEIGHT; line++) {
+        for (int16_t bit = 0; bit < GLYPH_WIDTH; bit++) {
             ASSERT_EQ(vga.pixels[32 + line][24 + bit], 0);
         }
     }
@@ -137,8 +137,8 @@ TEST_F(VgaTest, TextModeWritesNoPixelsButRendersTheCells) {
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 400);
     int lit = 0;
-    for (int16_t line = 0; line < CHAR_HEIGHT; line++) {
-        for (int16_t bit = 0; bit < CHAR_WIDTH; bit++) {
+    for (int16_t line = 0; line < GLYPH_HEIGHT; line++) {
+        for (int16_t bit = 0; bit < GLYPH_WIDTH; bit++) {
             uint8_t expected =
                 (FONT_8X16[static_cast<uint8_t>('A')][line] & (0x80 >> bit)) ? TEXT_MODE_COLOR : 0;
             ASSERT_EQ(picture[(16 + line) * 640 + bit], expected);

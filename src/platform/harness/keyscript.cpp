@@ -4,6 +4,7 @@
 #include "platform/harness/keyscript.h"
 
 #include "platform/harness/pngfile.h"
+#include "platform/host/keycodes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,12 +33,15 @@ struct NamedKey {
 
 // Tokens that stand for one keystroke: a character code, or 0 and a PC scan code.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"esc", 27, 0},  {"enter", 13, 0}, {"bs", 8, 0},    {"tab", 9, 0},   {"space", 32, 0},
-    {"lt", '<', 0},  {"up", 0, 72},    {"down", 0, 80}, {"left", 0, 75}, {"right", 0, 77},
-    {"home", 0, 71}, {"end", 0, 79},   {"pgup", 0, 73}, {"pgdn", 0, 81}, {"ins", 0, 82},
-    {"del", 0, 83},  {"f1", 0, 59},    {"f2", 0, 60},   {"f3", 0, 61},   {"f4", 0, 62},
-    {"f5", 0, 63},   {"f6", 0, 64},    {"f7", 0, 65},   {"f8", 0, 66},   {"f9", 0, 67},
-    {"f10", 0, 68},
+    {"esc", KEY_ESC, 0},      {"enter", KEY_ENTER, 0}, {"bs", KEY_BACKSPACE, 0},
+    {"tab", KEY_TAB, 0},      {"space", KEY_SPACE, 0}, {"lt", '<', 0},
+    {"up", 0, SCAN_UP},       {"down", 0, SCAN_DOWN},  {"left", 0, SCAN_LEFT},
+    {"right", 0, SCAN_RIGHT}, {"home", 0, SCAN_HOME},  {"end", 0, SCAN_END},
+    {"pgup", 0, SCAN_PGUP},   {"pgdn", 0, SCAN_PGDN},  {"ins", 0, SCAN_INS},
+    {"del", 0, SCAN_DEL},     {"f1", 0, SCAN_F1},      {"f2", 0, SCAN_F1 + 1},
+    {"f3", 0, SCAN_F1 + 2},   {"f4", 0, SCAN_F1 + 3},  {"f5", 0, SCAN_F1 + 4},
+    {"f6", 0, SCAN_F1 + 5},   {"f7", 0, SCAN_F1 + 6},  {"f8", 0, SCAN_F1 + 7},
+    {"f9", 0, SCAN_F1 + 8},   {"f10", 0, SCAN_F10},
 };
 
 // The parser's position and the message of its first error.

@@ -18,10 +18,10 @@ constexpr uint8_t BLANK = ' ';
 // foreground or black, so a space erases whatever was under it.
 void paint_cell(int16_t row, int16_t column, uint8_t ch) {
     const uint8_t* glyph = FONT_8X16[ch];
-    for (int16_t line = 0; line < CHAR_HEIGHT; line++) {
-        uint8_t* out = &vga.pixels[row * CHAR_HEIGHT + line][column * CHAR_WIDTH];
+    for (int16_t line = 0; line < GLYPH_HEIGHT; line++) {
+        uint8_t* out = &vga.pixels[row * GLYPH_HEIGHT + line][column * GLYPH_WIDTH];
         uint8_t bits = glyph[line];
-        for (int16_t bit = 0; bit < CHAR_WIDTH; bit++) {
+        for (int16_t bit = 0; bit < GLYPH_WIDTH; bit++) {
             out[bit] = (bits & (0x80 >> bit)) ? GRAPHICS_TEXT_COLOR : 0;
         }
     }
@@ -34,9 +34,9 @@ void scroll_up() {
     std::memmove(&vga.cells[0][0], &vga.cells[1][0], (rows - 1) * TEXT_COLUMNS);
     std::memset(&vga.cells[rows - 1][0], BLANK, TEXT_COLUMNS);
     if (vga.mode == VIDEO_GRAPHICS) {
-        std::memmove(&vga.pixels[0][0], &vga.pixels[CHAR_HEIGHT][0],
-                     (SCREEN_HEIGHT - CHAR_HEIGHT) * SCREEN_WIDTH);
-        std::memset(&vga.pixels[SCREEN_HEIGHT - CHAR_HEIGHT][0], 0, CHAR_HEIGHT * SCREEN_WIDTH);
+        std::memmove(&vga.pixels[0][0], &vga.pixels[GLYPH_HEIGHT][0],
+                     (SCREEN_HEIGHT - GLYPH_HEIGHT) * SCREEN_WIDTH);
+        std::memset(&vga.pixels[SCREEN_HEIGHT - GLYPH_HEIGHT][0], 0, GLYPH_HEIGHT * SCREEN_WIDTH);
     }
     vga.cursor_row = static_cast<int16_t>(rows - 1);
 }
@@ -154,10 +154,10 @@ void vga_render(uint8_t* out, int16_t* width, int16_t* height) {
     for (int16_t row = 0; row < TEXT_MODE_ROWS; row++) {
         for (int16_t column = 0; column < TEXT_COLUMNS; column++) {
             const uint8_t* glyph = FONT_8X16[vga.cells[row][column]];
-            for (int16_t line = 0; line < CHAR_HEIGHT; line++) {
+            for (int16_t line = 0; line < GLYPH_HEIGHT; line++) {
                 uint8_t* pixel =
-                    out + (row * CHAR_HEIGHT + line) * SCREEN_WIDTH + column * CHAR_WIDTH;
-                for (int16_t bit = 0; bit < CHAR_WIDTH; bit++) {
+                    out + (row * GLYPH_HEIGHT + line) * SCREEN_WIDTH + column * GLYPH_WIDTH;
+                for (int16_t bit = 0; bit < GLYPH_WIDTH; bit++) {
                     pixel[bit] = (glyph[line] & (0x80 >> bit)) ? TEXT_MODE_COLOR : 0;
                 }
             }

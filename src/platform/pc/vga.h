@@ -2,22 +2,17 @@
 // 80-column text cells of text mode 3 (25 rows) and of graphics mode (30 rows).
 // The display services draw into it; the window and the screenshots only show it.
 #pragma once
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 
-// The C library's <limits.h> may define a CHAR_WIDTH macro (the bits of a char); it is taken in
-// first and dropped, so that the adapter's CHAR_WIDTH below is the one every file sees.
-#undef CHAR_WIDTH
-
 constexpr int16_t SCREEN_WIDTH = 640;
 constexpr int16_t SCREEN_HEIGHT = 480;
-constexpr int16_t CHAR_WIDTH = 8;
-constexpr int16_t CHAR_HEIGHT = 16;
+constexpr int16_t GLYPH_WIDTH = 8; // a character cell in pixels
+constexpr int16_t GLYPH_HEIGHT = 16;
 constexpr int16_t TEXT_COLUMNS = 80;
-constexpr int16_t TEXT_MODE_ROWS = 25;                               // text mode 3
-constexpr int16_t GRAPHICS_TEXT_ROWS = 30;                           // graphics mode 18: 480 / 16
-constexpr int16_t TEXT_SCREEN_HEIGHT = TEXT_MODE_ROWS * CHAR_HEIGHT; // 400 pixel rows
+constexpr int16_t TEXT_MODE_ROWS = 25;                                // text mode 3
+constexpr int16_t GRAPHICS_TEXT_ROWS = 30;                            // graphics mode 18: 480 / 16
+constexpr int16_t TEXT_SCREEN_HEIGHT = TEXT_MODE_ROWS * GLYPH_HEIGHT; // 400 pixel rows
 
 constexpr int16_t VIDEO_TEXT = 3;
 constexpr int16_t VIDEO_GRAPHICS = 18;

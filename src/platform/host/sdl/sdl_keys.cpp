@@ -2,6 +2,8 @@
 // for the extended keys.
 #include "platform/host/sdl/sdl_keys.h"
 
+#include "platform/host/keycodes.h"
+
 #include <cstring>
 
 namespace {
@@ -17,25 +19,25 @@ void key_event(HostEvent* event, int16_t code, int16_t scan) {
 int16_t navigation_scan(SDL_Scancode key, bool num_lock) {
     switch (key) {
     case SDL_SCANCODE_UP:
-        return 72;
+        return SCAN_UP;
     case SDL_SCANCODE_DOWN:
-        return 80;
+        return SCAN_DOWN;
     case SDL_SCANCODE_LEFT:
-        return 75;
+        return SCAN_LEFT;
     case SDL_SCANCODE_RIGHT:
-        return 77;
+        return SCAN_RIGHT;
     case SDL_SCANCODE_HOME:
-        return 71;
+        return SCAN_HOME;
     case SDL_SCANCODE_END:
-        return 79;
+        return SCAN_END;
     case SDL_SCANCODE_PAGEUP:
-        return 73;
+        return SCAN_PGUP;
     case SDL_SCANCODE_PAGEDOWN:
-        return 81;
+        return SCAN_PGDN;
     case SDL_SCANCODE_INSERT:
-        return 82;
+        return SCAN_INS;
     case SDL_SCANCODE_DELETE:
-        return 83;
+        return SCAN_DEL;
     default:
         break;
     }
@@ -44,33 +46,29 @@ int16_t navigation_scan(SDL_Scancode key, bool num_lock) {
     }
     switch (key) {
     case SDL_SCANCODE_KP_8:
-        return 72;
+        return SCAN_UP;
     case SDL_SCANCODE_KP_2:
-        return 80;
+        return SCAN_DOWN;
     case SDL_SCANCODE_KP_4:
-        return 75;
+        return SCAN_LEFT;
     case SDL_SCANCODE_KP_6:
-        return 77;
+        return SCAN_RIGHT;
     case SDL_SCANCODE_KP_7:
-        return 71;
+        return SCAN_HOME;
     case SDL_SCANCODE_KP_1:
-        return 79;
+        return SCAN_END;
     case SDL_SCANCODE_KP_9:
-        return 73;
+        return SCAN_PGUP;
     case SDL_SCANCODE_KP_3:
-        return 81;
+        return SCAN_PGDN;
     case SDL_SCANCODE_KP_0:
-        return 82;
+        return SCAN_INS;
     case SDL_SCANCODE_KP_PERIOD:
-        return 83;
+        return SCAN_DEL;
     default:
         return 0;
     }
 }
-
-// PC scan codes of the letters a to z, for Alt+letter.
-constexpr int16_t LETTER_SCANS[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 } // namespace
 
@@ -93,22 +91,22 @@ bool translate_key(const SDL_KeyboardEvent& key, HostEvent* event, bool* skip_te
         return true;
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        key_event(event, 0, static_cast<int16_t>(59 + (sym - SDLK_F1)));
+        key_event(event, 0, static_cast<int16_t>(SCAN_F1 + (sym - SDLK_F1)));
         return true;
     }
     switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        key_event(event, 13, 0);
+        key_event(event, KEY_ENTER, 0);
         return true;
     case SDLK_BACKSPACE:
-        key_event(event, 8, 0);
+        key_event(event, KEY_BACKSPACE, 0);
         return true;
     case SDLK_TAB:
-        key_event(event, 9, 0);
+        key_event(event, KEY_TAB, 0);
         return true;
     case SDLK_ESCAPE:
-        key_event(event, 27, 0);
+        key_event(event, KEY_ESC, 0);
         return true;
     default:
         break;
