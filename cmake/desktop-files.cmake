@@ -1,0 +1,14 @@
+# Run by `cmake --install`: writes the desktop entry and its launcher into the build's staging
+# folder with the full paths of the launcher and of corrix under the prefix being installed to.
+foreach(kind BINDIR LIBEXECDIR)
+    if(IS_ABSOLUTE "${CORRIX_${kind}}")
+        set(full_${kind} "${CORRIX_${kind}}")
+    else()
+        set(full_${kind} "${CMAKE_INSTALL_PREFIX}/${CORRIX_${kind}}")
+    endif()
+endforeach()
+set(CMAKE_INSTALL_FULL_BINDIR "${full_BINDIR}")
+set(CORRIX_LAUNCHER "${full_LIBEXECDIR}/corrix/corrix-desktop")
+configure_file("${CORRIX_DATA}/corrix-desktop.in" "${CORRIX_STAGE}/corrix-desktop" @ONLY)
+configure_file("${CORRIX_DATA}/${CORRIX_APP_ID}.desktop.in"
+    "${CORRIX_STAGE}/${CORRIX_APP_ID}.desktop" @ONLY)
