@@ -109,6 +109,14 @@ int corrix_run(int argc, char** argv) {
         fputs(platformopts_help(), stdout);
         return 0;
     }
+    if (platform_options.version) {
+        fputs(platformopts_version(), stdout);
+        return 0;
+    }
+    if (!platformopts_enter_dir(message, sizeof message)) {
+        fprintf(stderr, "%s\n", message);
+        return 2;
+    }
     if (platform_options.keys[0] != '\0') {
         size_t length = 0;
         if (!loadscript(platform_options.keys, &length, message, sizeof message)) {

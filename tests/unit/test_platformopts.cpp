@@ -53,6 +53,8 @@ TEST_F(PlatformOptionsTest, Defaults) {
     EXPECT_STREQ(platform_options.screenshot, "");
     EXPECT_STREQ(platform_options.printer, "corrix.prn");
     EXPECT_STREQ(platform_options.transcript, "");
+    EXPECT_STREQ(platform_options.dir, "");
+    EXPECT_FALSE(platform_options.version);
 }
 
 TEST_F(PlatformOptionsTest, PlatformWordsAreTakenOutAndTheRestKeepTheirOrder) {
@@ -76,13 +78,15 @@ TEST_F(PlatformOptionsTest, PlatformWordsAreTakenOutAndTheRestKeepTheirOrder) {
 }
 
 TEST_F(PlatformOptionsTest, ValuesAtTheirLimits) {
-    Arguments args({"corrix", "--keys=-", "--seed=0", "--scale=1"});
+    Arguments args({"corrix", "--keys=-", "--seed=0", "--scale=1", "--dir=/", "--version"});
     ASSERT_TRUE(args.parse());
     EXPECT_EQ(args.argc, 1);
     EXPECT_STREQ(platform_options.keys, "-");
     EXPECT_TRUE(platform_options.seed_given);
     EXPECT_EQ(platform_options.seed, 0);
     EXPECT_EQ(platform_options.scale, 1);
+    EXPECT_STREQ(platform_options.dir, "/");
+    EXPECT_TRUE(platform_options.version);
 }
 
 TEST_F(PlatformOptionsTest, EachBadOptionIsNamed) {
@@ -107,6 +111,10 @@ TEST_F(PlatformOptionsTest, EachBadOptionIsNamed) {
         {"--scale=9", "corrix: bad value '9' for --scale (a number 1 to 8)"},
         {"--scale= 2", "corrix: bad value ' 2' for --scale (a number 1 to 8)"},
         {"--headless=1", "corrix: option '--headless' takes no value"},
+        {"--version=2", "corrix: option '--version' takes no value"},
+        {"--dir", "corrix: option '--dir' needs a value: --dir=DIR"},
+        {"--dir=" + std::string(PLATFORM_PATH_SIZE, 'd'),
+         "corrix: the file name for --dir is too long (at most 4095 characters)"},
         {"--screenshot=" + std::string(PLATFORM_PATH_SIZE, 'p'),
          "corrix: the file name for --screenshot is too long (at most 4095 characters)"},
     };
@@ -122,17 +130,20 @@ TEST_F(PlatformOptionsTest, EachBadOptionIsNamed) {
     EXPECT_TRUE(longest.parse());
 }
 
-TEST_F(PlatformOptionsTest, HelpListsTheOptionsAndPointsToTheProgramsOwn) {
+TEST_F(PlatformOptionsTest, HelpListsTheOptionsAndPointsToTheProgramsOwnAndTheManualPage) {
     std::string help = platformopts_help();
     for (const char* option :
          {"--headless", "--keys=FILE", "--screenshot=FILE", "--seed=N", "--printer=FILE",
-          "--transcript=FILE", "--no-mouse", "--scale=N", "--help"}) {
+          "--transcript=FILE", "--no-mouse", "--scale=N", "--dir=DIR", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');
-    std::string last = help.substr(help.rfind('\n', help.size() - 2) + 1);
-    EXPECT_NE(last.find("corrix -?"), std::string::npos);
+    size_t last_start = help.rfind('\n', help.size() - 2) + 1;
+    EXPECT_EQ(help.substr(last_start), "See corrix(6).\n");
+    std::string before_last = help.substr(0, last_start - 1);
+    std::string second_last = before_last.substr(before_last.rfind('\n') + 1);
+    EXPECT_NE(second_last.find("corrix -?"), std::string::npos);
 }
 
 } // namespace

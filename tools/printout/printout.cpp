@@ -42,7 +42,10 @@ void usage(FILE* to) {
             "Renders the byte stream of a 9-pin Epson printer onto 8.5 x 11 inch pages.\n"
             "OUT.pdf: one PDF with every page. OUT.png: one PNG per page at 360 dots per\n"
             "inch; with more than one page, the page number goes before \".png\"\n"
-            "(OUT-1.png, OUT-2.png, ...).\n",
+            "(OUT-1.png, OUT-2.png, ...).\n"
+            "  --help, -h  show this text\n"
+            "  --version   show the program's name and version\n"
+            "See corrix-printout(1).\n",
             PROGRAM);
 }
 
@@ -326,6 +329,10 @@ void reportproblems(const char* path, const PaperDots* result) {
 int main(int argc, char** argv) {
     if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
         usage(stdout);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        printf("%s %s\n", PROGRAM, CORRIX_VERSION);
         return 0;
     }
     if (argc != 3 || argv[1][0] == '\0') {

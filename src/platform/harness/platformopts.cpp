@@ -1,8 +1,13 @@
 // The platform's own command-line options: the "--" words that choose the window or headless
 // mode, the key script, the screenshot, the seed, the printer file, the transcript, the mouse
-// and the window scale. They are taken out of the argument vector wherever they stand.
+// and the window scale, the working folder; help and version. They are taken out of the
+// argument vector wherever they stand.
 #include "platform/harness/platformopts.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +33,7 @@ constexpr OptionEntry OPTION_TABLE[] = {
     {"headless", OPT_FLAG, ""}, {"keys", OPT_PATH, "FILE"},    {"screenshot", OPT_PATH, "FILE"},
     {"seed", OPT_NUMBER, "N"},  {"printer", OPT_PATH, "FILE"}, {"transcript", OPT_PATH, "FILE"},
     {"no-mouse", OPT_FLAG, ""}, {"scale", OPT_NUMBER, "N"},    {"help", OPT_FLAG, ""},
+    {"version", OPT_FLAG, ""},  {"dir", OPT_PATH, "DIR"},
 };
 
 // Reads a decimal number of digits only, within lowest..highest.
@@ -87,6 +93,8 @@ bool apply_option(const char* word, char* message, size_t size) {
             platform_options.headless = true;
         } else if (strcmp(entry->name, "no-mouse") == 0) {
             platform_options.no_mouse = true;
+        } else if (strcmp(entry->name, "version") == 0) {
+            platform_options.version = true;
         } else {
             platform_options.help = true;
         }
@@ -125,6 +133,8 @@ bool apply_option(const char* word, char* message, size_t size) {
         target = platform_options.printer;
     } else if (strcmp(entry->name, "transcript") == 0) {
         target = platform_options.transcript;
+    } else if (strcmp(entry->name, "dir") == 0) {
+        target = platform_options.dir;
     }
     if (!copy_path(target, value)) {
         snprintf(message, size,
@@ -135,7 +145,55 @@ bool apply_option(const char* word, char* message, size_t size) {
     return true;
 }
 
+// Makes every folder along path that is missing, as "mkdir -p" does.
+bool make_folders(const char* path, char* message, size_t size) {
+    static char prefix[PLATFORM_PATH_SIZE];
+    size_t length = strlen(path);
+    for (size_t end = 1; end <= length; end++) {
+        if (end < length && path[end] != '/') {
+            continue;
+        }
+        if (path[end - 1] == '/') {
+            continue;
+        }
+        memcpy(prefix, path, end);
+        prefix[end] = '\0';
+        if (mkdir(prefix, 0777) == 0 || errno == EEXIST) {
+            continue;
+        }
+        // A folder that is there already may refuse mkdir with another error (a read-only
+        // file system, a parent the user may not write).
+        int error = errno;
+        struct stat existing;
+        if (stat(prefix, &existing) != 0 || !S_ISDIR(existing.st_mode)) {
+            snprintf(message, size, "corrix: cannot make the folder '%.300s' for --dir: %s", prefix,
+                     strerror(error));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool platformopts_enter_dir(char* message, size_t size) {
+    if (size > 0) {
+        message[0] = '\0';
+    }
+    const char* dir = platform_options.dir;
+    if (dir[0] == '\0') {
+        return true;
+    }
+    if (!make_folders(dir, message, size)) {
+        return false;
+    }
+    if (chdir(dir) != 0) {
+        snprintf(message, size, "corrix: cannot change to the folder '%.300s' for --dir: %s", dir,
+                 strerror(errno));
+        return false;
+    }
+    return true;
+}
 
 bool platformopts_parse(int* argc, char** argv, char* message, size_t size) {
     if (size > 0) {
@@ -168,6 +226,14 @@ const char* platformopts_help() {
            "  --transcript=FILE   write a record of every screen call of the run to FILE\n"
            "  --no-mouse          run without a mouse driver\n"
            "  --scale=N           window scale factor, 1 to 8 (default 2)\n"
+           "  --dir=DIR           work in the folder DIR (made when missing): the maze files,\n"
+           "                      the load list and the printer file are found there\n"
            "  --help              show this text\n"
-           "For the program's own options, run: corrix -?\n";
+           "  --version           show the program's name and version\n"
+           "For the program's own options, run: corrix -?\n"
+           "See corrix(6).\n";
+}
+
+const char* platformopts_version() {
+    return "corrix " CORRIX_VERSION "\n";
 }

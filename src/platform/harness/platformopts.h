@@ -10,6 +10,7 @@ struct PlatformOptions {
     bool headless;
     bool no_mouse;
     bool help;
+    bool version;
     bool seed_given;
     uint16_t seed;
     int16_t scale;
@@ -17,6 +18,7 @@ struct PlatformOptions {
     char screenshot[PLATFORM_PATH_SIZE]; // "" none
     char printer[PLATFORM_PATH_SIZE];
     char transcript[PLATFORM_PATH_SIZE]; // "" none
+    char dir[PLATFORM_PATH_SIZE];        // "" stay in the folder the program was started in
 };
 
 extern PlatformOptions platform_options;
@@ -27,5 +29,11 @@ void platformopts_reset(); // defaults: window, scale 2, printer "corrix.prn"
 // writes one line naming the bad option into message and returns false.
 bool platformopts_parse(int* argc, char** argv, char* message, size_t size);
 
-// The text printed for --help.
+// --dir: makes the folder (and its parents) when it is missing and changes to it, so that every
+// file the run opens by a relative name is found there. Nothing to do without --dir. On an
+// error writes one line naming the folder into message and returns false.
+bool platformopts_enter_dir(char* message, size_t size);
+
+// The text printed for --help, and the line printed for --version.
 const char* platformopts_help();
+const char* platformopts_version();
