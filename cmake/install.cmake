@@ -8,7 +8,11 @@ set(CORRIX_APP_ID org.corrix.corrix)
 set(CORRIX_DATA ${CMAKE_SOURCE_DIR}/data)
 set(CORRIX_STAGE ${CMAKE_BINARY_DIR}/install-data)
 
-install(TARGETS corrix corrix-printout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in games/ beside bin/ (scripts/package asks for it); the tools stay in bin/.
+set(CORRIX_GAMESDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+    "Where corrix itself is installed, relative to the prefix (Debian: games)")
+install(TARGETS corrix RUNTIME DESTINATION ${CORRIX_GAMESDIR})
+install(TARGETS corrix-printout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET corrix-map)
     install(TARGETS corrix-map RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -35,7 +39,7 @@ endforeach()
 # name installed files by their full paths, so they are written when the install runs, under
 # the prefix it installs to (`cmake --install --prefix`, or /usr for the package).
 install(CODE "
-    set(CORRIX_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+    set(CORRIX_GAMESDIR [[${CORRIX_GAMESDIR}]])
     set(CORRIX_LIBEXECDIR [[${CMAKE_INSTALL_LIBEXECDIR}]])
     set(CORRIX_DATA [[${CORRIX_DATA}]])
     set(CORRIX_STAGE [[${CORRIX_STAGE}]])
@@ -67,12 +71,14 @@ foreach(command ${CORRIX_COMPLETED})
 endforeach()
 
 file(GLOB CORRIX_DOCS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CORRIX_DOCS}
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CORRIX_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# A Debian package carries the licences in its copyright file instead of LICENSE.
 option(CORRIX_DEBIAN "Install the Debian copyright file and changelog with the documentation" OFF)
 set(CORRIX_DEBIAN_OUTPUTS)
-if(CORRIX_DEBIAN)
+if(NOT CORRIX_DEBIAN)
+    install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
     set(changelog ${CORRIX_STAGE}/changelog.gz)
     add_custom_command(OUTPUT ${changelog}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CORRIX_STAGE}
@@ -103,18 +109,19 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-user-dirs")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
-# The first line is the synopsis; the long description follows as Debian writes it.
+# The first line is the synopsis, then the long description (CPack indents it as Debian
+# writes it, and an empty line separates two paragraphs).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "maze generator, editor and 3-D viewer in the style of DOS
- corrix carves, edits, shows and prints mazes: a grid of 60 x 45 square
- cells, each side of which is a wall, a door, an arch or open. A random walk
- carves the maze; you can then edit any side with the keyboard or the mouse,
- save it as a plain text file, load another over it, grow it, look at it as
- a tilted, textured 3-D picture and print that picture as Epson dot-matrix
- bit-image graphics.
- .
- It is a faithful rebuild of a program for MS-DOS PCs with a VGA screen, in a
- window or headless for batch work. corrix-printout shows a printer file as
- printed paper (PDF or PNG).")
+corrix carves, edits, shows and prints mazes: a grid of 60 x 45 square
+cells, each side of which is a wall, a door, an arch or open. A random walk
+carves the maze; you can then edit any side with the keyboard or the mouse,
+save it as a plain text file, load another over it, grow it, look at it as
+a tilted, textured 3-D picture and print that picture as Epson dot-matrix
+bit-image graphics.
+
+It is a faithful rebuild of a program for MS-DOS PCs with a VGA screen, in a
+window or headless for batch work. corrix-printout shows a printer file as
+printed paper (PDF or PNG).")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)
