@@ -17,12 +17,15 @@
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -44,9 +47,12 @@ bool openhost(bool window) {
     return false;
 }
 
-// The carve of the driver with --seed=1, without the screen: start cell listed, then the
-// generation loop until 1900 cells are listed.
+// The carve of the driver with --seed=1, without the progress line and key polls: start cell
+// listed, then the generation loop until 1900 cells are listed. The screen starts as the
+// driver's carve finds it, in text mode (searchnodes and expandnodes write their messages
+// there; in graphics mode each character would be painted).
 void carvemodel() {
+    screen_reset();
     maze_reset();
     carver_reset();
     crand_seed(BENCH_SEED);
@@ -81,17 +87,95 @@ BENCHMARK(BM_CarveModelLiteralScan)->Unit(benchmark::kMillisecond);
 
 // The whole headless run `corrix --headless --seed=1 -n1900`: start-up, every progress line,
 // a key poll after every step, and the plan; it ends at the first wait for a key.
-void BM_HeadlessRun(benchmark::State& state) {
+void headlessrun() {
     char program[] = "corrix";
     char headless[] = "--headless";
     char seed[] = "--seed=1";
     char target[] = "-n1900";
+    char* argv[] = {program, headless, seed, target, nullptr};
+    corrix_run(4, argv);
+}
+
+void BM_HeadlessRun(benchmark::State& state) {
     for (auto _ : state) {
-        char* argv[] = {program, headless, seed, target, nullptr};
-        corrix_run(4, argv);
+        headlessrun();
     }
 }
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond);
+
+// --- Ratios measured in pairs ------------------------------------------------------------
+// Two things that are compared are measured in turn, pair after pair (A then B, then B then A,
+// and so on), so that what else the machine does at a moment weighs on both halves of a pair
+// alike; the figure is the median of the pairs' ratios A / B. Each runs once untimed first.
+
+double millisecondsof(void (*run)()) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - start;
+    return taken.count();
+}
+
+double medianof(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Counters: ratio (the median of the pairs' ratios), ratio_low and ratio_high (the smallest
+// and largest of them), a_ms and b_ms (the medians of each side), pairs.
+void measurepairs(benchmark::State& state, void (*a)(), void (*b)(), int pairs) {
+    std::vector<double> ratios;
+    std::vector<double> a_ms;
+    std::vector<double> b_ms;
+    for (auto _ : state) {
+        a();
+        b();
+        for (int pair = 0; pair < pairs; pair++) {
+            double ta = 0;
+            double tb = 0;
+            if (pair % 2 == 0) {
+                ta = millisecondsof(a);
+                tb = millisecondsof(b);
+            } else {
+                tb = millisecondsof(b);
+                ta = millisecondsof(a);
+            }
+            a_ms.push_back(ta);
+            b_ms.push_back(tb);
+            ratios.push_back(ta / tb);
+        }
+    }
+    state.counters["ratio"] = medianof(ratios);
+    state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["a_ms"] = medianof(a_ms);
+    state.counters["b_ms"] = medianof(b_ms);
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+}
+
+void carvefast() {
+    maze_use_literal_scan(false);
+    carvemodel();
+}
+
+void carveliteral() {
+    maze_use_literal_scan(true);
+    carvemodel();
+    maze_use_literal_scan(false);
+}
+
+// The headless run against the model's carve alone: what the screen, the progress line, the
+// key polls, start-up and the plan add to the carve.
+void BM_PairHeadlessRunOverModelCarve(benchmark::State& state) {
+    measurepairs(state, headlessrun, carvefast, 41);
+}
+BENCHMARK(BM_PairHeadlessRunOverModelCarve)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The literal slot-by-slot scan of the node list against the O(1) lookup, on the same carve.
+void BM_PairLiteralScanOverFastLookup(benchmark::State& state) {
+    measurepairs(state, carveliteral, carvefast, 11);
+}
+BENCHMARK(BM_PairLiteralScanOverFastLookup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_KeyWaiting(benchmark::State& state) {
     openhost(false);
@@ -115,19 +199,36 @@ void BM_KeyWaitingWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyWaitingWindow);
 
-// What the carving loop adds to each step: the progress line at row 1 and a key poll.
+// What the carving loop adds to a step whose count changed: the progress line at row 1,
+// formatted and written, and a key poll.
 void BM_ProgressLine(benchmark::State& state) {
     openhost(false);
     corrix_reset();
     int16_t count = 0;
     for (auto _ : state) {
         text_at(1, 1);
-        print_text("# NODES: %4d\n", count);
+        print_progress("# NODES: %4d\n", count);
         benchmark::DoNotOptimize(key_waiting());
         count = static_cast<int16_t>((count + 1) % 2000);
     }
 }
 BENCHMARK(BM_ProgressLine);
+
+// The same for a step that listed no new cell (nearly every step of a carve): the screen
+// already shows the line.
+void BM_ProgressLineUnchanged(benchmark::State& state) {
+    openhost(false);
+    screen_reset();
+    input_reset();
+    int16_t count = 1234;
+    for (auto _ : state) {
+        text_at(1, 1);
+        print_progress("# NODES: %4d\n", count);
+        benchmark::DoNotOptimize(key_waiting());
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_ProgressLineUnchanged);
 
 // A large maze on the plan: the 1900-cell carve.
 void largemaze() {

@@ -178,25 +178,182 @@ bool format_simple(char* out, size_t size, size_t* length, const char* format, v
 
 } // namespace
 
+namespace {
+
+// Formats into text (size bytes) as printf would; false when the C library refuses the format.
+bool format_text(char* text, size_t size, size_t* length, const char* format, va_list values)
+    __attribute__((format(printf, 4, 0)));
+
+bool format_text(char* text, size_t size, size_t* length, const char* format, va_list values) {
+    va_list copy;
+    va_copy(copy, values);
+    bool simple = format_simple(text, size, length, format, copy);
+    va_end(copy);
+    if (simple) {
+        return true;
+    }
+    int written = std::vsnprintf(text, size, format, values);
+    if (written < 0) {
+        return false;
+    }
+    *length = static_cast<size_t>(written) < size ? static_cast<size_t>(written) : size - 1;
+    return true;
+}
+
+// The last progress line written in full, while the screen still shows it exactly: nothing has
+// changed the screen since (vga.changes is where it was just after the line was written).
+struct ShownProgress {
+    const char* format; // nullptr: no line is known to be shown
+    int value;
+    int16_t row; // the cursor where the line began ...
+    int16_t column;
+    int16_t end_row; // ... and where the line left it
+    int16_t end_column;
+    uint32_t changes;
+    size_t length;
+    char text[2 * TEXT_COLUMNS];
+};
+
+ShownProgress shown_progress = {};
+bool full_progress = false;
+
+// Whether format holds exactly one conversion and it takes an int (%d %i %u %x %X %c with
+// flags and a width), so that the value is the whole of what varies between two prints.
+bool one_int_conversion(const char* format) {
+    int conversions = 0;
+    for (const char* p = format; *p != '\0'; p++) {
+        if (*p != '%') {
+            continue;
+        }
+        p++;
+        if (*p == '%') {
+            continue;
+        }
+        while (*p == '-' || *p == '0' || *p == '+' || *p == ' ' || *p == '#') {
+            p++;
+        }
+        while (*p >= '0' && *p <= '9') {
+            p++;
+        }
+        if (*p == '\0' || strchr("diuxXc", *p) == nullptr) {
+            return false;
+        }
+        conversions++;
+    }
+    return conversions == 1;
+}
+
+// Whether writing text again from the cursor where it was written gives the same screen: true
+// when it never runs past the last row (which would scroll) and holds no control character
+// but line ends (a bell would ring again; the others are left to the full write for
+// simplicity). Sets where the cursor ends.
+bool rewrites_the_same(const char* text, size_t length, int16_t* row, int16_t* column) {
+    int16_t rows = vga_text_rows();
+    int16_t r = vga.cursor_row;
+    int16_t c = vga.cursor_column;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch == '\n') {
+            r++;
+            c = 0;
+        } else if (ch == 7 || ch == 8 || ch == '\t' || ch == '\r') {
+            return false;
+        } else if (++c >= TEXT_COLUMNS) {
+            r++;
+            c = 0;
+        }
+        if (r >= rows) {
+            return false;
+        }
+    }
+    *row = r;
+    *column = c;
+    return true;
+}
+
+} // namespace
+
 void print_text(const char* format, ...) {
     char text[PRINT_BUFFER_SIZE];
     size_t length = 0;
     va_list values;
     va_start(values, format);
-    bool simple = format_simple(text, sizeof text, &length, format, values);
+    bool formatted = format_text(text, sizeof text, &length, format, values);
     va_end(values);
-    if (!simple) {
-        va_start(values, format);
-        int written = std::vsnprintf(text, sizeof text, format, values);
-        va_end(values);
-        if (written < 0) {
-            return;
-        }
-        length = static_cast<size_t>(written) < sizeof text ? static_cast<size_t>(written)
-                                                            : sizeof text - 1;
+    if (!formatted) {
+        return;
     }
     vga_put_text(reinterpret_cast<const uint8_t*>(text), length);
     transcript_print(text, length);
+}
+
+namespace {
+
+// format_text for a format already known to take one int (one_int_conversion).
+bool format_one_int(char* text, size_t size, size_t* length, const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    bool formatted = format_text(text, size, length, format, values);
+    va_end(values);
+    return formatted;
+}
+
+// The progress line written in full, and kept as shown when writing it again would give the
+// same screen.
+__attribute__((noinline)) void write_progress(const char* format, int value) {
+    ShownProgress& shown = shown_progress;
+    shown.format = nullptr;
+    if (!one_int_conversion(format)) {
+        print_text("%s", format);
+        return;
+    }
+    char text[PRINT_BUFFER_SIZE];
+    size_t length = 0;
+    if (!format_one_int(text, sizeof text, &length, format, value)) {
+        return;
+    }
+    int16_t row = vga.cursor_row;
+    int16_t column = vga.cursor_column;
+    int16_t end_row = 0;
+    int16_t end_column = 0;
+    bool again = !full_progress && length <= sizeof shown.text &&
+                 rewrites_the_same(text, length, &end_row, &end_column);
+    vga_put_text(reinterpret_cast<const uint8_t*>(text), length);
+    transcript_print(text, length);
+    if (again) {
+        shown.format = format;
+        shown.value = value;
+        shown.row = row;
+        shown.column = column;
+        shown.end_row = end_row;
+        shown.end_column = end_column;
+        shown.changes = vga.changes;
+        shown.length = length;
+        memcpy(shown.text, text, length);
+    }
+}
+
+} // namespace
+
+void print_progress(const char* format, int value) {
+    const ShownProgress& shown = shown_progress;
+    if (format == shown.format && value == shown.value && vga.changes == shown.changes &&
+        vga.cursor_row == shown.row && vga.cursor_column == shown.column) {
+        vga.cursor_row = shown.end_row;
+        vga.cursor_column = shown.end_column;
+        transcript_print(shown.text, shown.length);
+        return;
+    }
+    write_progress(format, value);
+}
+
+void console_use_full_progress(bool full) {
+    full_progress = full;
+    shown_progress.format = nullptr;
+}
+
+void console_reset() {
+    console_use_full_progress(false);
 }
 
 int16_t key_waiting() {

@@ -4,9 +4,21 @@
 #pragma once
 #include <cstdint>
 
+void console_reset(); // no progress line is taken as shown; progress lines are kept when shown
+
 void text_at(int16_t row, int16_t column); // 1-based
 // printf conventions, teletype output at the text cursor.
 void print_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// print_text of a line printed over and over at one place, such as a progress count: format
+// is a string literal with one conversion of an int (%d %i %u %x %X %c, flags and a width
+// allowed; any other format is written as it stands). When the last print_progress printed
+// the same format and value from the same cursor position and nothing has changed the screen
+// since, the screen already shows that line: the cursor goes where the line left it and the
+// transcript records the print again, without the line being formatted and written.
+void print_progress(const char* format, int value) __attribute__((format(printf, 1, 0)));
+// true: print_progress formats and writes every line, as print_text does (for comparing the
+// two); console_reset sets false.
+void console_use_full_progress(bool full);
 
 int16_t key_waiting(); // -1 while a keystroke waits, else 0; nothing consumed
 int16_t read_key();    // waits; a character code, or 0 and then the scan code

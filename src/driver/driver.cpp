@@ -75,7 +75,7 @@ template <bool show> static int16_t generationloop(bool give_up) {
         }
         if constexpr (show) {
             text_at(1, 1);
-            print_text("# NODES: %4d\n", nodecount);
+            print_progress("# NODES: %4d\n", nodecount);
             frame_carving(nodecount, maxnodes);
             if (key_waiting()) {
                 read_key();

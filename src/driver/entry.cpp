@@ -3,6 +3,7 @@
 // closes its files.
 #include "driver/entry.h"
 
+#include "console/console.h"
 #include "display/screen.h"
 #include "driver/driver.h"
 #include "editor/editmode.h"
@@ -63,6 +64,7 @@ static bool loadscript(const char* name, size_t* length, char* message, size_t s
 
 void corrix_reset() {
     screen_reset();
+    console_reset();
     input_reset();
     maze_reset();
     carver_reset();

@@ -1,6 +1,7 @@
 // The driver's generation loop and the command-line options, run in-process on the headless
 // platform.
 #include "console/console.h"
+#include "display/planview.h"
 #include "display/screen.h"
 #include "driver/driver.h"
 #include "driver/options.h"
@@ -15,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/pc/crand.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 
 #include <cmath>
 #include <cstdio>
@@ -174,6 +176,58 @@ TEST_F(DriverTest, CarvingThatCanNeverEndGivesUp) {
     carvingloop();
     EXPECT_EQ(nodecount, 2);
     EXPECT_EQ(side_of(10, 10, NORTH), SIDE_UNSET);
+}
+
+// The progress line is written only when it changes; the carve must leave the same text
+// screen, picture and transcript as when every line is written in full: from the text screen
+// at the start, and grown over the plan in graphics mode, with the searchnodes and expandnodes
+// messages written between the lines.
+TEST_F(DriverTest, ACarveShowsWhatWritingEveryProgressLineShows) {
+    struct Shown {
+        std::string text;
+        std::string pixels;
+        std::string transcript;
+    };
+    for (bool grown : {false, true}) {
+        SCOPED_TRACE(grown ? "grown over the plan" : "from the text screen");
+        Shown shown[2];
+        for (int full = 0; full < 2; full++) {
+            screen_reset();
+            maze_reset();
+            carver_reset();
+            driver_reset();
+            crand_seed(1);
+            ASSERT_TRUE(transcript_open((dir_ + "/t.txt").c_str()));
+            console_use_full_progress(full == 1);
+            maxnodes = 300;
+            begincarving();
+            if (grown) {
+                drawplan();
+                maxnodes = 600;
+                walk_x = START_X;
+                walk_y = START_Y;
+                carvingloop();
+            }
+            EXPECT_EQ(nodecount, maxnodes);
+            static char text[4096];
+            vga_text_dump(text, sizeof text);
+            shown[full].text = text;
+            shown[full].pixels.assign(reinterpret_cast<const char*>(vga.pixels), sizeof vga.pixels);
+            std::vector<std::string> lines = transcript_lines();
+            for (const std::string& line : lines) {
+                shown[full].transcript += line + "\n";
+            }
+        }
+        console_use_full_progress(false);
+        EXPECT_EQ(shown[0].text, shown[1].text);
+        EXPECT_TRUE(shown[0].pixels == shown[1].pixels);
+        EXPECT_TRUE(shown[0].transcript == shown[1].transcript);
+        const std::string& transcript = shown[1].transcript;
+        EXPECT_NE(transcript.find("print \"In searchnodes()....\\n\"\n"), std::string::npos);
+        EXPECT_NE(transcript.find("print \"In expandnodes()......\"\n"), std::string::npos);
+        EXPECT_NE(transcript.find("print \"# NODES:  300\\n\"\n"), std::string::npos);
+        EXPECT_NE(shown[1].text.find(grown ? "# NODES:  600" : "# NODES:  300"), std::string::npos);
+    }
 }
 
 TEST_F(DriverTest, OptionValuesAreReadAsTheCommandLineGivesThem) {

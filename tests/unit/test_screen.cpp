@@ -18,6 +18,7 @@
 #include "platform/harness/transcript.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/vga.h"
+#include "recording.h"
 
 namespace {
 
@@ -470,6 +471,205 @@ TEST_F(TranscriptTest, CommandLinesAreEscapedAndClosedTranscriptIsSilent) {
     print_text("after close");
     text_at(2, 2);
     EXPECT_EQ(contents(), "command \"bad \\\"quoted\\\"\\tline\"\n");
+}
+
+// What the screen shows and where the text cursor stands.
+struct ScreenState {
+    int16_t mode;
+    int16_t cursor_row;
+    int16_t cursor_column;
+    std::string cells;
+    std::string pixels;
+    std::string transcript;
+};
+
+ScreenState screen_state() {
+    return {vga.mode,
+            vga.cursor_row,
+            vga.cursor_column,
+            std::string(reinterpret_cast<const char*>(vga.cells), sizeof vga.cells),
+            std::string(reinterpret_cast<const char*>(vga.pixels), sizeof vga.pixels),
+            ""};
+}
+
+void expect_same_state(const ScreenState& got, const ScreenState& want, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(got.mode, want.mode);
+    EXPECT_EQ(got.cursor_row, want.cursor_row);
+    EXPECT_EQ(got.cursor_column, want.cursor_column);
+    EXPECT_TRUE(got.cells == want.cells);
+    EXPECT_TRUE(got.pixels == want.pixels);
+    EXPECT_EQ(got.transcript, want.transcript);
+}
+
+// A progress line printed again and again, with something else happening between the prints.
+struct ProgressCase {
+    const char* name;
+    bool graphics;
+    int16_t row; // each print is placed at column 1 of this row; 0: left where it is
+    void (*print)(int value);
+    void (*between)();
+};
+
+void print_nodes(int value) {
+    print_progress("# NODES: %4d\n", value);
+}
+
+const ProgressCase PROGRESS_CASES[] = {
+    {"nothing between", false, 1, print_nodes, [] {}},
+    {"nothing between, graphics mode", true, 1, print_nodes, [] {}},
+    {"a message on another row", false, 1, print_nodes,
+     [] {
+         text_at(11, 1);
+         print_text("In searchnodes()....\n");
+     }},
+    {"text over the line", false, 1, print_nodes,
+     [] {
+         text_at(1, 3);
+         print_text("xxxxxxxxxxxxxxxxxxxxxx");
+     }},
+    {"text over the line, graphics mode", true, 1, print_nodes,
+     [] {
+         text_at(1, 12);
+         print_text("%d", 0);
+     }},
+    {"a blank written over a digit", false, 1, print_nodes,
+     [] {
+         text_at(1, 13);
+         print_text(" ");
+     }},
+    {"the screen cleared", false, 1, print_nodes, [] { run_command("cls"); }},
+    {"the mode switched", false, 1, print_nodes, [] { set_graphics_mode(); }},
+    {"a rectangle over the line", true, 1, print_nodes,
+     [] {
+         set_color(4);
+         fill_rect(20, 2, 60, 9);
+     }},
+    {"a pixel over the line", true, 1, print_nodes, [] { put_pixel(70, 5); }},
+    {"a line over the line", true, 1, print_nodes,
+     [] {
+         set_color(14);
+         move_to(0, 0);
+         line_to(100, 15);
+     }},
+    {"an image xored over the line", true, 1, print_nodes,
+     [] {
+         ScreenImage image = {};
+         image.width = 8;
+         image.height = 8;
+         image.pixels[3][3] = 9;
+         xor_image(74, 4, &image);
+     }},
+    {"the cursor moved, no new place", false, 0, print_nodes, [] { text_at(3, 10); }},
+    {"each line follows the one before", false, 0, print_nodes, [] {}},
+    {"on the last row, every line scrolls", false, 25, print_nodes, [] {}},
+    {"on the last row of graphics mode", true, 30, print_nodes, [] {}},
+    {"a line ending at the last column", false, 24,
+     [](int value) { print_progress("%79d|", value); }, [] {}},
+    {"a line wrapping onto the next row", false, 4,
+     [](int value) { print_progress("%-90d|", value); }, [] {}},
+    {"a line with a bell", false, 1, [](int value) { print_progress("\a%d", value); }, [] {}},
+    {"a line with a tab and a return", false, 1,
+     [](int value) { print_progress("%d\t|\r", value); }, [] {}},
+    {"a line with a flag printf alone knows", false, 1,
+     [](int value) { print_progress("%+6d|", value); }, [] {}},
+    {"a character value", false, 1, [](int value) { print_progress("<%c>", 'a' + value); }, [] {}},
+};
+
+// Prints the case's line with the values 7 7 7 8 8 7, running the case's action before each
+// print after the first; the screen after every print, and the transcript at the end.
+std::vector<ScreenState> run_progress(const ProgressCase& c, bool full) {
+    std::vector<ScreenState> states;
+    screen_reset();
+    console_use_full_progress(full);
+    if (c.graphics) {
+        set_graphics_mode();
+    }
+    Recording recording;
+    const int values[] = {7, 7, 7, 8, 8, 7};
+    bool first = true;
+    for (int value : values) {
+        if (!first) {
+            c.between();
+        }
+        first = false;
+        if (c.row != 0) {
+            text_at(c.row, 1);
+        }
+        c.print(value);
+        states.push_back(screen_state());
+    }
+    states.back().transcript = recording.text();
+    return states;
+}
+
+TEST_F(ScreenTest, ProgressLinesLeaveTheScreenAndTranscriptAsFullPrintsDo) {
+    for (const ProgressCase& c : PROGRESS_CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScreenState> full = run_progress(c, true);
+        std::vector<ScreenState> kept = run_progress(c, false);
+        ASSERT_EQ(kept.size(), full.size());
+        for (size_t i = 0; i < full.size(); i++) {
+            expect_same_state(kept[i], full[i], ("after print " + std::to_string(i + 1)).c_str());
+        }
+    }
+    console_use_full_progress(false);
+}
+
+TEST_F(ScreenTest, AProgressFormatWithoutOneIntConversionIsWrittenAsItStands) {
+    Recording recording;
+    const char* formats[] = {"%s|", "%d %d|", "%ld|", "%5.2f|", "no conversion|", "%%|"};
+    for (const char* format : formats) {
+        SCOPED_TRACE(format);
+        for (int i = 0; i < 2; i++) {
+            text_at(2, 1);
+            uint32_t before = vga.changes;
+            print_progress(format, 42);
+            EXPECT_NE(vga.changes, before);
+            EXPECT_EQ(cell_text(1, 0, strlen(format)), format);
+            EXPECT_EQ(vga.cursor_column, static_cast<int16_t>(strlen(format)));
+        }
+    }
+}
+
+TEST_F(ScreenTest, ARepeatedProgressLineIsNotWrittenAgain) {
+    Recording recording;
+    text_at(1, 1);
+    print_progress("# NODES: %4d\n", 12);
+    uint32_t written = vga.changes;
+    text_at(1, 1);
+    print_progress("# NODES: %4d\n", 12);
+    EXPECT_EQ(vga.changes, written);
+    EXPECT_EQ(cell_row(0), "# NODES:   12");
+    EXPECT_EQ(vga.cursor_row, 1);
+    EXPECT_EQ(vga.cursor_column, 0);
+    text_at(1, 1);
+    print_progress("# NODES: %4d\n", 13);
+    EXPECT_NE(vga.changes, written);
+    EXPECT_EQ(cell_row(0), "# NODES:   13");
+    EXPECT_EQ(recording.text(), "at 1 1\n"
+                                "print \"# NODES:   12\\n\"\n"
+                                "at 1 1\n"
+                                "print \"# NODES:   12\\n\"\n"
+                                "at 1 1\n"
+                                "print \"# NODES:   13\\n\"\n");
+    // Written in full every time when asked to, and after a reset no line is taken as shown.
+    console_use_full_progress(true);
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full);
+        console_use_full_progress(full);
+        text_at(1, 1);
+        print_progress("# NODES: %4d\n", 13);
+        written = vga.changes;
+        if (!full) {
+            screen_reset();
+            written = vga.changes;
+        }
+        text_at(1, 1);
+        print_progress("# NODES: %4d\n", 13);
+        EXPECT_NE(vga.changes, written);
+        EXPECT_EQ(cell_row(0), "# NODES:   13");
+    }
 }
 
 } // namespace
