@@ -48,9 +48,11 @@ bool strike(PaperDots* out, int16_t page, int32_t row, int32_t column) {
     return true;
 }
 
-// Line feed: the paper moves up by the line spacing; past the sheet's bottom edge the head goes
-// on down the next sheet of the fanfold, at the same distance below its top.
+// Line feed: the paper moves up by the line spacing and the head returns to the left margin,
+// as the Epson LF command does even without a carriage return; past the sheet's bottom edge
+// the head goes on down the next sheet of the fanfold, at the same distance below its top.
 void linefeed(PaperDots* out) {
+    out->head_column = 0;
     if (out->head_page >= PAPER_MAX_PAGES) {
         return;
     }

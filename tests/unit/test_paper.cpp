@@ -129,8 +129,37 @@ TEST_F(PaperTest, LineFeedsMoveThePaperByTheLineSpacing) {
 }
 
 TEST_F(PaperTest, CarriageReturnOnlyMovesTheHeadBack) {
-    render(join({bitimage({0, 0, 0}), CR, ONE_DOT, bitimage({0x80}), LF, ONE_DOT}));
-    EXPECT_EQ(dots(), (std::vector<DotAt>{{0, 0, 0}, {0, 0, 1}, {0, 12, 2}}));
+    render(join({bitimage({0, 0, 0}), CR, ONE_DOT, bitimage({0x80}), CR, CR, ONE_DOT}));
+    EXPECT_EQ(dots(), (std::vector<DotAt>{{0, 0, 0}, {0, 0, 1}}));
+    EXPECT_EQ(paper.head_row, 0);
+    EXPECT_EQ(paper.head_column, 1);
+}
+
+// The Epson LF moves the print position to the left margin of the next line, with or without
+// a carriage return before or after it.
+TEST_F(PaperTest, LineFeedReturnsTheHeadToTheLeftMargin) {
+    struct Case {
+        const char* name;
+        Bytes stream;
+        std::vector<DotAt> dots;
+    };
+    const Case cases[] = {
+        {"LF alone", join({bitimage({0, 0, 0x80}), LF, ONE_DOT}), {{0, 0, 2}, {0, 12, 0}}},
+        {"LF CR", join({bitimage({0, 0, 0x80}), LF, CR, ONE_DOT}), {{0, 0, 2}, {0, 12, 0}}},
+        {"CR LF", join({bitimage({0, 0, 0x80}), CR, LF, ONE_DOT}), {{0, 0, 2}, {0, 12, 0}}},
+        {"two LF at 8/72",
+         join({spacing(8), bitimage({0x80, 0x80}), LF, bitimage({0, 0x01}), LF, bitimage({0x80})}),
+         {{0, 0, 0}, {0, 0, 1}, {0, 15, 1}, {0, 16, 0}}},
+        {"LF onto the next sheet",
+         join({spacing(200), Bytes(3, 10), bitimage({0, 0, 0, 0}), LF, ONE_DOT}),
+         {{1, 8, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paper_reset();
+        render(c.stream);
+        EXPECT_EQ(dots(), c.dots);
+    }
 }
 
 TEST_F(PaperTest, ImageDataPastThePrintLineIsDropped) {
