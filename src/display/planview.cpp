@@ -22,12 +22,17 @@ const PixelOffset ArchPixels[4][11] = {
     {{0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {1, 3}, {1, 4}, {1, 6}, {1, 7}, {2, 3}, {2, 7}},
 };
 
-namespace {} // namespace
+const PixelOffset SideLines[4][2] = {
+    {{0, 0}, {10, 0}},
+    {{10, 0}, {10, 10}},
+    {{0, 10}, {10, 10}},
+    {{0, 0}, {0, 10}},
+};
 
 void draw_field() {
     set_color(COLOR_DARK_GREY);
-    for (int16_t y = 16; y <= 475; y++) {
-        move_to(40, y);
+    for (int16_t y = PLAN_FIELD_TOP; y <= PLAN_FIELD_BOTTOM; y++) {
+        move_to(PLAN_LEFT, y);
         line_to(640, y);
     }
 }
@@ -71,9 +76,9 @@ void drawfloors() {
     for_each_listed_cell([](int16_t, int16_t column, int16_t row) {
         int16_t x0 = PLAN_LEFT + CELL_SIZE * column;
         int16_t y0 = PLAN_TOP + CELL_SIZE * row;
-        for (int16_t y = y0; y <= y0 + 9; y++) {
+        for (int16_t y = y0; y < y0 + FLOOR_HEIGHT; y++) {
             move_to(x0, y);
-            line_to(x0 + 10, y);
+            line_to(x0 + FLOOR_WIDTH - 1, y);
         }
         return true;
     });
@@ -81,26 +86,11 @@ void drawfloors() {
 
 void drawwall(int16_t x, int16_t y, int16_t side) {
     set_color(COLOR_LIGHT_GREY);
-    switch (side) {
-    case NORTH:
-        move_to(x, y);
-        line_to(x + 10, y);
-        break;
-    case EAST:
-        move_to(x + 10, y);
-        line_to(x + 10, y + 10);
-        break;
-    case SOUTH:
-        move_to(x, y + 10);
-        line_to(x + 10, y + 10);
-        break;
-    case WEST:
-        move_to(x, y);
-        line_to(x, y + 10);
-        break;
-    default:
-        break;
+    if (side < NORTH || side > WEST) {
+        return;
     }
+    move_to(x + SideLines[side][0].dx, y + SideLines[side][0].dy);
+    line_to(x + SideLines[side][1].dx, y + SideLines[side][1].dy);
 }
 
 void drawdoor(int16_t x, int16_t y, int16_t side) {

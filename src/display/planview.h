@@ -13,6 +13,16 @@ struct PixelOffset {
 
 extern const PixelOffset DoorPixels[4][10];
 extern const PixelOffset ArchPixels[4][11];
+// Each side's line, from and to, as offsets from the cell's top-left pixel; both ends drawn.
+extern const PixelOffset SideLines[4][2];
+
+// The field's rows; each is drawn from PLAN_LEFT to the screen's right edge. A floor covers its
+// cell's 11 pixel columns x0 .. x0 + 10 (the east line included) and 10 pixel rows
+// y0 .. y0 + 9.
+constexpr int16_t PLAN_FIELD_TOP = 16;
+constexpr int16_t PLAN_FIELD_BOTTOM = 475;
+constexpr int16_t FLOOR_WIDTH = 11;
+constexpr int16_t FLOOR_HEIGHT = 10;
 
 // The dark grey field of the plan and the 3-D view: rows 16 to 475 from x 40 to the screen's
 // right edge, a line a row.

@@ -1,0 +1,83 @@
+// The map outputs' copy of the maze, and how a picture reads a boundary from its two bytes.
+#include "maps/mapmaze.h"
+
+#include <cstring>
+
+void map_take(MapMaze* maze) {
+    memcpy(maze->sides, maze_grid.sides, sizeof maze->sides);
+    memset(maze->listed, 0, sizeof maze->listed);
+    maze->count = 0;
+    for (int16_t i = 0; i < maxnodes && i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
+        int16_t number = node_list[i];
+        if (number < 0 || number >= MAXNODES) {
+            continue;
+        }
+        int16_t x = static_cast<int16_t>(number % GRID_COLUMNS);
+        int16_t y = static_cast<int16_t>(number / GRID_COLUMNS);
+        if (maze->listed[x][y]) {
+            continue;
+        }
+        maze->listed[x][y] = -1;
+        maze->order[maze->count] = MapCell{x, y};
+        maze->count = static_cast<int16_t>(maze->count + 1);
+    }
+}
+
+int16_t map_listed(const MapMaze* maze, int16_t x, int16_t y) {
+    if (!ingrid(x, y)) {
+        return 0;
+    }
+    return maze->listed[x][y];
+}
+
+int16_t map_occupied(const MapMaze* maze, int16_t x, int16_t y) {
+    if (!ingrid(x, y)) {
+        return 0;
+    }
+    const uint8_t* s = maze->sides[x][y];
+    return (s[0] | s[1] | s[2] | s[3]) != 0 ? -1 : 0;
+}
+
+MapCell map_neighbour(int16_t x, int16_t y, int16_t side) {
+    switch (side) {
+    case NORTH:
+        return MapCell{x, static_cast<int16_t>(y - 1)};
+    case EAST:
+        return MapCell{static_cast<int16_t>(x + 1), y};
+    case SOUTH:
+        return MapCell{x, static_cast<int16_t>(y + 1)};
+    default:
+        return MapCell{static_cast<int16_t>(x - 1), y};
+    }
+}
+
+static int16_t drawnkind(uint8_t code) {
+    switch (code) {
+    case SIDE_UNSET:
+    case SIDE_WALL:
+        return EDGE_WALL;
+    case SIDE_DOOR:
+        return EDGE_DOOR;
+    case SIDE_ARCH:
+        return EDGE_ARCH;
+    default:
+        return EDGE_GAP;
+    }
+}
+
+MapEdge map_edge(const MapMaze* maze, int16_t x, int16_t y, int16_t side) {
+    MapCell other = map_neighbour(x, y, side);
+    int16_t opposite = static_cast<int16_t>((side + 2) % 4);
+    bool here = map_listed(maze, x, y) != 0;
+    bool there = map_listed(maze, other.x, other.y) != 0;
+    MapEdge edge{EDGE_NONE, 0};
+    if (here) {
+        edge.kind = drawnkind(maze->sides[x][y][side]);
+    }
+    if (there) {
+        int16_t kind = drawnkind(maze->sides[other.x][other.y][opposite]);
+        edge.kind = kind > edge.kind ? kind : edge.kind;
+    }
+    edge.outline = here != there ? -1 : 0;
+    return edge;
+}

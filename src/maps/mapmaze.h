@@ -1,0 +1,48 @@
+// The maze as the map outputs see it: a copy of the grid's side bytes and of the listed cells,
+// taken from the model by the scan rule, so that analysis and drawing work on a copy of their
+// own (a worker thread of a batch carve takes its own). Also how a picture reads a boundary
+// from its two side bytes.
+#pragma once
+#include "model/maze.h"
+
+#include <cstdint>
+
+struct MapCell {
+    int16_t x;
+    int16_t y;
+};
+
+struct MapMaze {
+    uint8_t sides[GRID_COLUMNS][GRID_ROWS][4];
+    int16_t listed[GRID_COLUMNS][GRID_ROWS]; // -1 listed, 0 not
+    MapCell order[MAXNODES];                 // the listed cells in list order
+    int16_t count;                           // listed cells
+};
+
+// Copies the grid and the cells that a scan of the node list visits (at most maxnodes slots).
+void map_take(MapMaze* maze);
+
+int16_t map_listed(const MapMaze* maze, int16_t x, int16_t y); // -1 listed; 0 also off the grid
+int16_t map_occupied(const MapMaze* maze, int16_t x, int16_t y);
+// The cell across side `side` of (x, y); it may lie off the grid.
+MapCell map_neighbour(int16_t x, int16_t y, int16_t side);
+
+// A boundary as a picture draws it, from the side bytes of the listed cells on either side.
+// A listed cell's unset side counts as a wall, as the plan view draws it, and a byte of 5..255
+// as nothing. Where the two bytes differ, the more closed one is drawn: a wall over a door,
+// a door over an arch, an arch over nothing.
+enum MapEdgeKind : int16_t {
+    EDGE_NONE = 0, // no listed cell on either side
+    EDGE_GAP = 1,  // open, or a byte of 5..255
+    EDGE_ARCH = 2,
+    EDGE_DOOR = 3,
+    EDGE_WALL = 4,
+};
+
+struct MapEdge {
+    int16_t kind;
+    int16_t outline; // -1: a listed cell beside an unlisted cell or the grid's edge
+};
+
+// The boundary on side `side` of cell (x, y); the cell may lie off the grid next to it.
+MapEdge map_edge(const MapMaze* maze, int16_t x, int16_t y, int16_t side);

@@ -1,0 +1,621 @@
+// End-to-end tests of corrix-map: the program run on the sampler maze (every side code, two
+// boundaries whose bytes disagree, cells on the grid's edge) and on mazes corrix itself carves,
+// its outputs read back with readers of their own: libpng for the pictures, glib's XML parser
+// for SVG, poppler's tools for PDF, nlohmann/json and glib's base64 decoder for the VTT and
+// JSON files. The screen style is compared pixel for pixel with corrix's own screenshot.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <glib.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status; // exit code, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb; // 3 bytes a pixel, rows top to bottom
+    bool read = false;
+    std::tuple<int, int, int> at(int x, int y) const {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Picture readpicture(png_image* image, bool begun) {
+    Picture p;
+    if (!begun) {
+        return p;
+    }
+    image->format = PNG_FORMAT_RGB;
+    p.width = static_cast<int>(image->width);
+    p.height = static_cast<int>(image->height);
+    p.rgb.resize(PNG_IMAGE_SIZE(*image));
+    p.read = png_image_finish_read(image, nullptr, p.rgb.data(), 0, nullptr) != 0;
+    png_image_free(image);
+    return p;
+}
+
+Picture readpng(const std::string& path) {
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    return readpicture(&image, png_image_begin_read_from_file(&image, path.c_str()) != 0);
+}
+
+Picture readpngbytes(const std::vector<uint8_t>& bytes) {
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    return readpicture(&image,
+                       png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0);
+}
+
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::tuple<int, int, int> BLACK{0, 0, 0};
+const std::tuple<int, int, int> WHITE{255, 255, 255};
+
+// Smoothed print-style pictures: ink is near black, paper near white (a faint grid line may
+// cross it).
+bool ink(std::tuple<int, int, int> c) {
+    return std::get<0>(c) < 64 && std::get<1>(c) < 64 && std::get<2>(c) < 64;
+}
+bool paper(std::tuple<int, int, int> c) {
+    return std::get<0>(c) > 200 && std::get<1>(c) > 200 && std::get<2>(c) > 200;
+}
+
+class MapToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        work = fs::path(MAP_WORK) / info->name();
+        fs::remove_all(work);
+        fs::create_directories(work);
+        sampler = std::string(MAP_FIXTURES) + "/mazes/sampler.dat";
+    }
+
+    std::string path(const std::string& name) const { return (work / name).string(); }
+
+    // Runs a program (a path, or a name looked up on PATH) in the work folder.
+    Outcome spawn(const std::string& program, const std::vector<std::string>& args) const {
+        std::vector<std::string> copies = args;
+        copies.insert(copies.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : copies) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        std::string out = path(".stdout");
+        std::string err = path(".stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+        pid_t pid = 0;
+        int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            return Outcome{-1, "", "spawn failed"};
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readfile(out), readfile(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return o;
+    }
+
+    Outcome map(const std::vector<std::string>& args) const { return spawn(MAP_BINARY, args); }
+
+    // corrix headless with a key script.
+    Outcome corrix(std::vector<std::string> args, const std::string& keys) const {
+        std::ofstream(path("keys.txt")) << keys;
+        args.insert(args.begin(), {"--headless", "--keys=keys.txt"});
+        Outcome o = spawn(CORRIX_BINARY, args);
+        fs::remove(path("keys.txt"));
+        return o;
+    }
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path work;
+    std::string sampler;
+};
+
+// Compares a corrix-map screen-style picture at 10 pixels a cell with the 640 x 480 screen,
+// the picture's top-left pixel lying on screen pixel (left, top).
+void expectscreen(const Picture& screen, const Picture& map, int left, int top) {
+    int differing = 0;
+    for (int y = 0; y < map.height; y++) {
+        for (int x = 0; x < map.width; x++) {
+            int sx = left + x;
+            int sy = top + y;
+            // Off the screen, and on the status line above the field, the picture is black.
+            auto expected =
+                (sx >= 0 && sx < 640 && sy >= 16 && sy < 480) ? screen.at(sx, sy) : BLACK;
+            if (map.at(x, y) != expected && differing++ < 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " (screen " << sx << "," << sy
+                              << ") differs";
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(MapToolTest, TheScreenStyleIsThePlanViewPixelForPixel) {
+    // The sampler as corrix shows it, and a maze corrix carves and saves itself.
+    ASSERT_EQ(corrix({"-i" + sampler}, "<shot sampler.png><esc>Y").status, 0);
+    // The plan draws a listed cell's sides in list order, later over earlier, and a loaded
+    // maze is listed column by column: the carved maze is shown again as loaded.
+    ASSERT_EQ(corrix({"--seed=7", "-n700"}, "Scarved.dat<enter><esc>Y").status, 0);
+    ASSERT_EQ(corrix({"-icarved.dat"}, "<shot carved.png><esc>Y").status, 0);
+    struct Case {
+        std::string maze;
+        std::string shot;
+        std::vector<std::string> options;
+        int left; // the picture's top-left pixel on the screen
+        int top;
+    };
+    const Case cases[] = {
+        {sampler, "sampler.png", {"--whole"}, 40, 16},
+        {sampler, "sampler.png", {}, 30, 6}, // from cell (-1, -1): margin off the field
+        {path("carved.dat"), "carved.png", {"--whole"}, 40, 16},
+    };
+    Picture carved = readpng(path("carved.png"));
+    Picture shown = readpng(path("sampler.png"));
+    ASSERT_TRUE(carved.read && shown.read);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot + (c.options.empty() ? " cropped" : " whole"));
+        std::vector<std::string> args = {"export", c.maze, "map.png", "--style=screen", "--ppg=10"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Outcome o = map(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        Picture picture = readpng(path("map.png"));
+        ASSERT_TRUE(picture.read);
+        if (c.options.empty()) {
+            EXPECT_EQ(picture.width, 70);
+            EXPECT_EQ(picture.height, 50);
+        } else {
+            EXPECT_EQ(picture.width, 600);
+            EXPECT_EQ(picture.height, 450);
+        }
+        expectscreen(c.shot == "carved.png" ? carved : shown, picture, c.left, c.top);
+    }
+}
+
+TEST_F(MapToolTest, PrintStylePngShowsWallsDoorsFloorsAndTheRoute) {
+    Outcome o = map({"export", sampler, "map.png", "--ppg=40", "--route=2,0:1,2"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    Picture p = readpng(path("map.png"));
+    ASSERT_TRUE(p.read);
+    // The listed cells span columns 0..4 and rows 0..2: with a cell of margin, 7 x 5 cells.
+    EXPECT_EQ(p.width, 7 * 40);
+    EXPECT_EQ(p.height, 5 * 40);
+    // Cell (x, y) of the grid has its top-left corner at ((x + 1) * 40, (y + 1) * 40).
+    auto grid = [](double x, double y) {
+        return std::make_pair(int((x + 1) * 40), int((y + 1) * 40));
+    };
+    struct Spot {
+        const char* what;
+        double x, y; // grid cells
+        bool inked;
+    };
+    const Spot spots[] = {
+        {"north wall of (0,0)", 0.5, 0.0, true},
+        {"wall over open between (2,0) and (2,1)", 2.5, 1.0, true},
+        {"unset west side of (1,2)", 1.0, 2.5, true},
+        {"inside the door box south of (0,0)", 0.5, 1.0, false},
+        {"the door box's frame", 0.5, 1.0 - 0.12, true},
+        {"the door's wall stub", 0.1, 1.0, true},
+        {"the open side between (0,0) and (1,0)", 1.0, 0.5, false},
+        {"the arch's gap between (0,1) and (1,1)", 1.0, 1.5, false},
+        {"the floor of (4,1)", 4.5, 1.5, false},
+        {"the byte 7 east of (2,1)", 3.0, 1.5, false},
+        {"margin", -0.5, -0.5, false},
+    };
+    for (const Spot& s : spots) {
+        auto [x, y] = grid(s.x, s.y);
+        auto c = p.at(x, y);
+        EXPECT_TRUE(s.inked ? ink(c) : paper(c)) << s.what;
+    }
+    // The route from (2,0) runs west to (1,0), then south through (1,1) to (1,2): red.
+    for (auto [cx, cy] : {std::pair{2.0, 0.5}, std::pair{1.5, 0.5}, std::pair{1.5, 1.7}}) {
+        auto [x, y] = grid(cx, cy);
+        auto [r, g, b] = p.at(x, y);
+        EXPECT_GT(r, 150) << cx << "," << cy;
+        EXPECT_LT(g, 80) << cx << "," << cy;
+        EXPECT_LT(b, 80) << cx << "," << cy;
+    }
+    auto [x, y] = grid(0.5, 0.5);
+    EXPECT_TRUE(paper(p.at(x, y))) << "no route through (0,0)";
+}
+
+// The start tags of an XML document, with their attributes, as glib's parser sees them.
+struct Element {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string attribute(const std::string& key) const {
+        for (const auto& [k, v] : attributes) {
+            if (k == key) {
+                return v;
+            }
+        }
+        return "";
+    }
+};
+
+bool parsexml(const std::string& text, std::vector<Element>* elements) {
+    GMarkupParser parser = {};
+    parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar** keys,
+                              const gchar** values, gpointer data, GError**) {
+        Element e{name, {}};
+        for (int i = 0; keys[i] != nullptr; i++) {
+            e.attributes.emplace_back(keys[i], values[i]);
+        }
+        static_cast<std::vector<Element>*>(data)->push_back(e);
+    };
+    GMarkupParseContext* context =
+        g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, elements, nullptr);
+    GError* error = nullptr;
+    bool ok = g_markup_parse_context_parse(context, text.data(), static_cast<gssize>(text.size()),
+                                           &error) &&
+              g_markup_parse_context_end_parse(context, &error);
+    if (error != nullptr) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+    }
+    g_markup_parse_context_free(context);
+    return ok;
+}
+
+TEST_F(MapToolTest, SvgIsWellFormedAndItsWallsAreTheMazesWalls) {
+    Outcome o = map({"export", sampler, "map.svg", "--ppg=10"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<Element> elements;
+    ASSERT_TRUE(parsexml(readfile(path("map.svg")), &elements));
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements[0].name, "svg");
+    EXPECT_EQ(elements[0].attribute("viewBox"), "0 0 70 50");
+    // The walls: black lines with square caps, one per straight run, "M x1 y1 L x2 y2" in
+    // pixels. Split into unit boundaries of the grid they must be exactly the sampler's
+    // walls, unset sides included, and the wall over open between (2,0) and (2,1).
+    std::set<std::tuple<char, int, int>> units; // ('h', line y, column) or ('v', line x, row)
+    int runs = 0;
+    for (const Element& e : elements) {
+        std::string style = e.attribute("style");
+        if (e.name != "path" || style.find("stroke-linecap:square") == std::string::npos ||
+            style.find("stroke:rgb(0%,0%,0%)") == std::string::npos) {
+            continue;
+        }
+        runs++;
+        char m = 0;
+        char l = 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::istringstream d(e.attribute("d"));
+        d >> m >> x1 >> y1 >> l >> x2 >> y2;
+        ASSERT_EQ(m, 'M');
+        ASSERT_EQ(l, 'L');
+        int ax = int(x1 / 10) - 1, ay = int(y1 / 10) - 1, bx = int(x2 / 10) - 1,
+            by = int(y2 / 10) - 1;
+        if (ay == by) {
+            for (int x = std::min(ax, bx); x < std::max(ax, bx); x++) {
+                units.insert({'h', ay, x});
+            }
+        } else {
+            ASSERT_EQ(ax, bx);
+            for (int y = std::min(ay, by); y < std::max(ay, by); y++) {
+                units.insert({'v', ax, y});
+            }
+        }
+    }
+    const std::set<std::tuple<char, int, int>> walls = {
+        {'h', 0, 0}, {'h', 0, 2}, {'h', 1, 2}, {'h', 1, 4}, {'h', 2, 0}, {'h', 2, 2}, {'h', 2, 4},
+        {'v', 0, 1}, {'v', 1, 2}, {'v', 2, 2}, {'v', 3, 0}, {'v', 4, 1}, {'v', 5, 1},
+    };
+    EXPECT_EQ(units, walls);
+    EXPECT_EQ(runs, 13);
+}
+
+nlohmann::json readjson(const std::string& path) {
+    return nlohmann::json::parse(readfile(path));
+}
+
+TEST_F(MapToolTest, UniversalVttFilesForTheTabletops) {
+    for (const char* name : {"map.dd2vtt", "map.uvtt"}) {
+        SCOPED_TRACE(name);
+        Outcome o = map({"export", sampler, name, "--ppg=30"});
+        ASSERT_EQ(o.status, 0) << o.err;
+        std::string text = readfile(path(name));
+        nlohmann::json j = nlohmann::json::parse(text);
+        EXPECT_EQ(j["format"], 0.3);
+        EXPECT_EQ(j["resolution"]["map_origin"]["x"], 0);
+        EXPECT_EQ(j["resolution"]["map_origin"]["y"], 0);
+        EXPECT_EQ(j["resolution"]["map_size"]["x"], 7);
+        EXPECT_EQ(j["resolution"]["map_size"]["y"], 5);
+        EXPECT_EQ(j["resolution"]["pixels_per_grid"], 30);
+        EXPECT_EQ(j["objects_line_of_sight"], nlohmann::json::array());
+        EXPECT_EQ(j["lights"], nlohmann::json::array());
+        EXPECT_EQ(j["environment"]["baked_lighting"], true);
+        EXPECT_EQ(j["environment"]["ambient_light"], "ffffffff");
+        // Walls as polylines of two points; the outline is closed wherever it is no door:
+        // the arch on the grid's west edge, the byte 7 east of (2,1), the open south of (1,2).
+        std::set<std::tuple<char, int, int>> units;
+        for (const auto& wall : j["line_of_sight"]) {
+            ASSERT_EQ(wall.size(), 2u);
+            int ax = wall[0]["x"].get<int>() - 1, ay = wall[0]["y"].get<int>() - 1;
+            int bx = wall[1]["x"].get<int>() - 1, by = wall[1]["y"].get<int>() - 1;
+            if (ay == by) {
+                for (int x = std::min(ax, bx); x < std::max(ax, bx); x++) {
+                    units.insert({'h', ay, x});
+                }
+            } else {
+                for (int y = std::min(ay, by); y < std::max(ay, by); y++) {
+                    units.insert({'v', ax, y});
+                }
+            }
+        }
+        const std::set<std::tuple<char, int, int>> walls = {
+            {'h', 0, 0}, {'h', 0, 2}, {'h', 1, 2}, {'h', 1, 4}, {'h', 2, 0}, {'h', 2, 2},
+            {'h', 2, 4}, {'h', 3, 1}, {'v', 0, 0}, {'v', 0, 1}, {'v', 1, 2}, {'v', 2, 2},
+            {'v', 3, 0}, {'v', 3, 1}, {'v', 4, 1}, {'v', 5, 1},
+        };
+        EXPECT_EQ(units, walls);
+        EXPECT_EQ(j["line_of_sight"].size(), 14u);
+        // Doors: midpoint, two ends, quarter turn for a door across a vertical boundary.
+        std::set<std::tuple<double, double, double>> portals;
+        for (const auto& p : j["portals"]) {
+            EXPECT_EQ(p["closed"], true);
+            EXPECT_EQ(p["freestanding"], false);
+            ASSERT_EQ(p["bounds"].size(), 2u);
+            double mx = (p["bounds"][0]["x"].get<double>() + p["bounds"][1]["x"].get<double>()) / 2;
+            double my = (p["bounds"][0]["y"].get<double>() + p["bounds"][1]["y"].get<double>()) / 2;
+            EXPECT_EQ(p["position"]["x"].get<double>(), mx);
+            EXPECT_EQ(p["position"]["y"].get<double>(), my);
+            portals.insert({mx, my, p["rotation"].get<double>()});
+        }
+        const std::set<std::tuple<double, double, double>> doors = {
+            {2.5, 1.0, 0.0}, {1.5, 2.0, 0.0}, {2.5, 3.0, 0.0}, {3.0, 2.5, M_PI / 2}};
+        EXPECT_EQ(portals, doors);
+        // The picture: the print style at 30 pixels a cell, base64 without prefix or breaks.
+        std::string image = j["image"];
+        EXPECT_EQ(image.find("data:"), std::string::npos);
+        EXPECT_EQ(image.find('\n'), std::string::npos);
+        gsize length = 0;
+        guchar* bytes = g_base64_decode(image.c_str(), &length);
+        Picture p = readpngbytes(std::vector<uint8_t>(bytes, bytes + length));
+        g_free(bytes);
+        ASSERT_TRUE(p.read);
+        EXPECT_EQ(p.width, 210);
+        EXPECT_EQ(p.height, 150);
+        EXPECT_TRUE(ink(p.at(45, 30)));    // the north wall of (0,0)
+        EXPECT_TRUE(paper(p.at(165, 75))); // the floor of (4,1)
+    }
+}
+
+TEST_F(MapToolTest, JsonForPrograms) {
+    Outcome o = map({"export", sampler, "map.json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    nlohmann::json j = readjson(path("map.json"));
+    EXPECT_EQ(j["grid"]["columns"], 60);
+    ASSERT_EQ(j["cells"].size(), 8u);
+    EXPECT_EQ(j["cells"][7]["x"], 4);
+    EXPECT_EQ(j["cells"][7]["west"], "unset");
+    EXPECT_EQ(j["stats"]["passages"], 7);
+    EXPECT_EQ(j["stats"]["dead_ends"], 3);
+}
+
+// pdfinfo's "Pages:" and the first page's size, and the text pdftotext finds.
+TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
+    struct Case {
+        std::vector<std::string> options;
+        int pages;
+        const char* size; // pdfinfo's page size
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {{}, 1, "841.89 x 595.276 pts (A4)", {}}, // wider than high: landscape
+        {{"--paper=letter"}, 1, "792 x 612 pts (letter)", {}},
+        {{"--cell=2in"}, 3, "595.276 x 841.89 pts (A4)", {"A1 of 3 × 1", "C1 of 3 × 1"}},
+        {{"--cell=3in"}, 8, "595.276 x 841.89 pts (A4)", {"B2 of 4 × 2", "D1 of 4 × 2"}},
+        {{"--cell=76.2mm", "--paper=letter"}, 8, "612 x 792 pts (letter)", {"A2 of 4 × 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "fitted" : c.options[0]);
+        std::vector<std::string> args = {"export", sampler, "map.pdf"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Outcome o = map(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        Outcome info = spawn("pdfinfo", {"map.pdf"});
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("Pages:           " + std::to_string(c.pages) + "\n"),
+                  std::string::npos)
+            << info.out;
+        EXPECT_NE(info.out.find("Page size:       " + std::string(c.size)), std::string::npos)
+            << info.out;
+        Outcome text = spawn("pdftotext", {"map.pdf", "-"});
+        ASSERT_EQ(text.status, 0);
+        for (const std::string& label : c.labels) {
+            EXPECT_NE(text.out.find(label), std::string::npos) << label << " in " << text.out;
+        }
+    }
+    // A tiled sheet: crop marks in the margin at the corners of the printed part, the map's
+    // first wall inside it. Rendered at 288 dots per inch, four pixels a point.
+    ASSERT_EQ(map({"export", sampler, "map.pdf", "--cell=2in"}).status, 0);
+    ASSERT_EQ(
+        spawn("pdftoppm", {"-png", "-r", "288", "-f", "1", "-l", "1", "map.pdf", "page"}).status,
+        0);
+    Picture page = readpng(path("page-1.png"));
+    ASSERT_TRUE(page.read);
+    auto dark = [&](int x, int y) { return std::get<0>(page.at(4 * x, 4 * y)) < 128; };
+    EXPECT_TRUE(dark(36 - 10, 36)) << "horizontal crop mark at the top left";
+    EXPECT_TRUE(dark(36, 36 - 10)) << "vertical crop mark at the top left";
+    EXPECT_FALSE(dark(36 - 10, 36 - 10));
+    // The north wall of (0,0) lies one cell (144 points) in from the printed part's corner.
+    EXPECT_TRUE(dark(36 + 144 + 72, 36 + 144));
+}
+
+TEST_F(MapToolTest, StatsAndRoutesOnStandardOutput) {
+    Outcome s = map({"stats", sampler});
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.out, "listed cells       8\n"
+                     "occupied cells     8\n"
+                     "sides              wall 10, door 6, arch 5, open 7, unset 3, other 1\n"
+                     "disagreeing        2\n"
+                     "passages           7\n"
+                     "dead ends          3\n"
+                     "junctions          2\n"
+                     "regions            2\n"
+                     "loops              1\n"
+                     "longest route      3 steps, 0,0 to 1,2\n"
+                     "share of the grid  0.30%\n");
+    Outcome j = map({"stats", sampler, "--json"});
+    ASSERT_EQ(j.status, 0);
+    nlohmann::json stats = nlohmann::json::parse(j.out);
+    EXPECT_EQ(stats["junctions"], 2);
+    EXPECT_EQ(stats["longest_route"]["length"], 3);
+    Outcome r = map({"route", sampler, "2,1", "0,0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2,1\n1,1\n1,0\n0,0\nlength 3\n");
+}
+
+TEST_F(MapToolTest, BadInputAndBadOptionsSayWhatAndLeaveNoFile) {
+    std::ofstream(path("empty.dat")).flush();
+    fs::create_directory(path("folder"));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"export", "missing.dat", "out.png"}, 1, "cannot open missing.dat"},
+        {{"export", "folder", "out.png"}, 1, "cannot open folder"},
+        {{"export", "empty.dat", "out.png"}, 1, "empty.dat holds no listed cell"},
+        {{"stats", "missing.dat"}, 1, "cannot open missing.dat"},
+        {{"route", "missing.dat", "0,0", "1,1"}, 1, "cannot open missing.dat"},
+        {{"route", sampler, "0,0", "4,1"}, 1, "no route from 0,0 to 4,1"},
+        {{"route", sampler, "0,0", "9,9"}, 1, "the second cell is not listed"},
+        {{"export", sampler, "out.png", "--route=0,0:4,1"}, 1, "no route from 0,0 to 4,1"},
+        {{"export", sampler, "out.bmp"}, 2, "unknown output format 'out.bmp'"},
+        {{"export", sampler}, 2, "export needs IN.dat and OUT"},
+        {{"export", sampler, "out.png", "--ppg=0"}, 2, "bad value '0' for --ppg"},
+        {{"export", sampler, "out.png", "--ppg=ten"}, 2, "bad value 'ten' for --ppg"},
+        {{"export", sampler, "out.png", "--ppg=2400"}, 2, "the limit is 16384 pixels"},
+        {{"export", sampler, "out.uvtt", "--ppg=2400"}, 2, "the limit is 16384 pixels"},
+        {{"export", sampler, "out.png", "--style=fancy"}, 2, "bad value 'fancy' for --style"},
+        {{"export", sampler, "out.png", "--route=0,0"}, 2, "bad value '0,0' for --route"},
+        {{"export", sampler, "out.png", "--route=0,0:60,0"}, 2, "bad value"},
+        {{"export", sampler, "out.pdf", "--paper=a3"}, 2, "bad value 'a3' for --paper"},
+        {{"export", sampler, "out.pdf", "--cell=1ft"}, 2, "bad value '1ft' for --cell"},
+        {{"export", sampler, "out.pdf", "--cell=20in"}, 2, "one cell does not fit"},
+        {{"export", sampler, "out.png", "--shiny"}, 2, "unknown option '--shiny'"},
+        {{"route", sampler, "0,0", "0,45"}, 2, "bad cell '0,45'"},
+        {{"stats"}, 2, "stats needs IN.dat"},
+        {{"draw", sampler}, 2, "unknown command 'draw'"},
+        {{}, 2, "usage: corrix-map COMMAND"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) {
+            line += a + " ";
+        }
+        SCOPED_TRACE(line);
+        Outcome o = map(c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(files(), (std::vector<std::string>{"empty.dat", "folder"}));
+    }
+}
+
+TEST_F(MapToolTest, AnOutputIsReplacedOnlyWhole) {
+    std::ofstream(path("map.png")) << "the old picture";
+    chmod(path("map.png").c_str(), 0640);
+    // A failing export leaves the old file as it was and no temporary behind.
+    EXPECT_EQ(map({"export", sampler, "map.png", "--route=0,0:4,1"}).status, 1);
+    EXPECT_EQ(readfile(path("map.png")), "the old picture");
+    // A good one replaces it, keeping its permissions.
+    Outcome o = map({"export", sampler, "map.png"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(readpng(path("map.png")).read);
+    struct stat status;
+    ASSERT_EQ(stat(path("map.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(files(), (std::vector<std::string>{"map.png"}));
+    // Through a symbolic link, the file it points to is replaced and the link kept.
+    fs::create_symlink("map.png", path("link.png"));
+    ASSERT_EQ(map({"export", sampler, "link.png", "--ppg=20"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link.png")));
+    EXPECT_EQ(readpng(path("map.png")).width, 140);
+    // A folder that cannot be written to: a clear message, exit code 1.
+    Outcome missing = map({"export", sampler, "nowhere/map.png"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot write nowhere/map.png"), std::string::npos) << missing.err;
+}
+
+TEST_F(MapToolTest, HelpAndVersion) {
+    Outcome v = map({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "corrix-map " CORRIX_VERSION "\n");
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                          {"export", "--help"},
+                                          {"stats", "--help"},
+                                          {"route", "--help"}}) {
+        SCOPED_TRACE(args[0]);
+        Outcome h = map(args);
+        EXPECT_EQ(h.status, 0);
+        EXPECT_NE(h.out.find("usage: corrix-map"), std::string::npos);
+        if (args[0] != "carve") {
+            EXPECT_NE(h.out.find("both of its\nside bytes are a door, an arch or open"),
+                      std::string::npos);
+        }
+        const std::string tail = "See corrix-map(1).\n";
+        ASSERT_GE(h.out.size(), tail.size());
+        EXPECT_EQ(h.out.substr(h.out.size() - tail.size()), tail);
+    }
+}
+
+} // namespace
