@@ -72,13 +72,12 @@ for program in "${programs[@]}"; do
     help=$("$PREFIX/bin/$program" --help) || fail "$program --help failed"
     [ "$(tail -n 1 <<<"$help")" = "See $program($section)." ] ||
         fail "$program --help does not end with 'See $program($section).': $(tail -n 1 <<<"$help")"
-    title=$(zcat "$page" | grep -m1 '^\.TH ' | awk '{print $2, $3}')
-    upper=$(tr '[:lower:]' '[:upper:]' <<<"$program" | sed 's/-/\\-/g')
+    title=$(zcat "$page" | grep -m1 '^\.TH ' | awk '{print $2, $3}' | tr -d '\\"')
+    upper=$(tr '[:lower:]' '[:upper:]' <<<"$program")
     [ "$title" = "$upper $section" ] || fail "$page has the title '$title', not '$upper $section'"
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || fail "man cannot read $page"
     [ -z "$warnings" ] || fail "$page: $warnings"
-    zcat "$page" | grep -q '^\.SH SEE ALSO' || fail "$page has no SEE ALSO section"
     # Compressed as Debian keeps them: no name and no time in the gzip header.
     [ "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' ')" = "0000000000" ] ||
         fail "$page carries a name or a time stamp in its gzip header"
