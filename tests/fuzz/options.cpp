@@ -105,6 +105,7 @@ static void runoptions(const uint8_t* data, size_t size) {
     fuzz_require(terminated(platform_options.printer, sizeof platform_options.printer));
     fuzz_require(terminated(platform_options.screenshot, sizeof platform_options.screenshot));
     fuzz_require(terminated(platform_options.transcript, sizeof platform_options.transcript));
+    fuzz_require(terminated(platform_options.dir, sizeof platform_options.dir));
     fuzz_require(platform_options.scale >= 1 && platform_options.scale <= 8);
     if (!parsed || platform_options.help) {
         return;
