@@ -1,7 +1,10 @@
 // Build tool: turns a gzip-compressed PSF (version 1 or 2) 8x16 console font into the
 // C++ table FONT_8X16 that the in-memory VGA screen paints text with. ASCII codes are
-// looked up through the font's Unicode table when it has one.
+// looked up through the font's Unicode table when it has one. The browser build has no zlib:
+// there the tool runs under node and reads the font that gzip has already uncompressed.
+#if !defined(__EMSCRIPTEN__)
 #include <zlib.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +13,22 @@
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+bool readall(const char* path, std::vector<uint8_t>& data) {
+    FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        data.insert(data.end(), chunk, chunk + got);
+    }
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    return !failed;
+}
+#else
 bool readall(const char* path, std::vector<uint8_t>& data) {
     gzFile in = gzopen(path, "rb");
     if (in == nullptr) {
@@ -23,6 +42,7 @@ bool readall(const char* path, std::vector<uint8_t>& data) {
     gzclose(in);
     return got == 0;
 }
+#endif
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
     return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |

@@ -122,10 +122,11 @@ bool read_number(const char** args, const char* end, bool signed_ok, long lowest
     if (q >= end || *q < '0' || *q > '9') {
         return false;
     }
-    long magnitude = 0;
+    // Wider than long, which has only 32 bits on some targets (WebAssembly among them).
+    int64_t magnitude = 0;
     while (q < end && *q >= '0' && *q <= '9') {
         magnitude = magnitude * 10 + (*q - '0');
-        if (magnitude > 1000000000000L) {
+        if (magnitude > 1000000000000LL) {
             return false;
         }
         ++q;
@@ -133,7 +134,7 @@ bool read_number(const char** args, const char* end, bool signed_ok, long lowest
     if (q < end && !is_blank(*q)) {
         return false;
     }
-    long result = negative ? -magnitude : magnitude;
+    int64_t result = negative ? -magnitude : magnitude;
     if (result < lowest || result > highest) {
         return false;
     }
@@ -141,7 +142,7 @@ bool read_number(const char** args, const char* end, bool signed_ok, long lowest
         ++q;
     }
     *args = q;
-    *value = result;
+    *value = static_cast<long>(result);
     return true;
 }
 

@@ -1,11 +1,14 @@
 // Screenshots: the screen as an 8-bit palette PNG whose pixel values are the colour indices and
 // whose palette is the standard EGA/VGA one, so that a test reads exact colours back; and the
-// screen's characters as a text file.
+// screen's characters as a text file. The browser build has no libpng: its page makes its
+// screenshots from the canvas, and the PNG routines here report failure.
 #include "platform/harness/pngfile.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <png.h>
 
 #include <csetjmp>
+#endif
 #include <cstdio>
 
 #include "platform/pc/palette.h"
@@ -15,6 +18,19 @@ namespace {
 
 uint8_t render_buffer[SCREEN_HEIGHT * SCREEN_WIDTH];
 char text_buffer[GRAPHICS_TEXT_ROWS * (TEXT_COLUMNS + 1) + 1];
+
+#if defined(__EMSCRIPTEN__)
+constexpr bool PNG_AVAILABLE = false;
+
+bool write_png(FILE*, const uint8_t*, int16_t, int16_t) {
+    return false;
+}
+
+bool read_png(FILE*, uint8_t*, int32_t, int16_t*, int16_t*) {
+    return false;
+}
+#else
+constexpr bool PNG_AVAILABLE = true;
 
 // A file that cannot be written or read is reported by the result alone, so libpng's own
 // messages are not printed.
@@ -91,11 +107,12 @@ bool read_png(FILE* file, uint8_t* indices, int32_t max_bytes, int16_t* width, i
     *height = static_cast<int16_t>(h);
     return true;
 }
+#endif
 
 } // namespace
 
 bool png_write_indices(const char* path, const uint8_t* indices, int16_t width, int16_t height) {
-    if (width <= 0 || height <= 0) {
+    if (!PNG_AVAILABLE || width <= 0 || height <= 0) {
         return false;
     }
     FILE* file = std::fopen(path, "wb");

@@ -1,0 +1,69 @@
+# The browser build (configure with emcmake, preset "web"): the program alone, built to
+# WebAssembly with Debian's emscripten, beside its own page (web/). Emscripten's system
+# libraries come prebuilt and frozen: there is no SDL, libpng or zlib here, so the build leaves
+# out the SDL window, the PNG screenshots (the page makes its own from the canvas) and the tools.
+
+# Emscripten's frozen libraries have no link-time-optimised copies.
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE OFF)
+
+# The program waits for input through browser promises (ASYNCIFY) and ends a run by unwinding
+# to its entry point (C++ exceptions).
+set(CORRIX_WEB_FLAGS -fexceptions)
+set(CORRIX_WEB_LINK_FLAGS
+    -fexceptions
+    -sASYNCIFY=1
+    -sASYNCIFY_IMPORTS=['web_page_wait','web_page_yield','emscripten_sleep']
+    -sASYNCIFY_STACK_SIZE=65536
+    -sINITIAL_MEMORY=33554432
+    -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web
+    -sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','addRunDependency','removeRunDependency']
+    -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
+    -lidbfs.js)
+
+# The font: gzip uncompresses it, the font tool (built here too, run by node) makes the table.
+find_program(CORRIX_GZIP gzip REQUIRED)
+find_program(CORRIX_NODE NAMES node nodejs REQUIRED)
+add_executable(corrix_fontgen tools/fontgen/fontgen.cpp)
+target_compile_options(corrix_fontgen PRIVATE ${CORRIX_WARNINGS})
+target_link_options(corrix_fontgen PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
+    -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+set(CORRIX_FONT_PSF ${CMAKE_BINARY_DIR}/generated/font8x16.psf)
+set(CORRIX_FONT_CPP ${CMAKE_BINARY_DIR}/generated/font8x16.cpp)
+add_custom_command(OUTPUT ${CORRIX_FONT_CPP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${CORRIX_GZIP} -dc ${CORRIX_FONT} > ${CORRIX_FONT_PSF}
+    COMMAND ${CORRIX_NODE} $<TARGET_FILE:corrix_fontgen> ${CORRIX_FONT_PSF}
+        ${CORRIX_FONT_CPP}
+    DEPENDS corrix_fontgen ${CORRIX_FONT}
+    COMMENT "Building the 8x16 font table")
+
+file(GLOB_RECURSE CORRIX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+file(GLOB_RECURSE CORRIX_DESKTOP_ONLY CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/platform/host/sdl/*.cpp)
+list(REMOVE_ITEM CORRIX_SOURCES ${CORRIX_DESKTOP_ONLY}
+    ${CMAKE_SOURCE_DIR}/src/driver/main.cpp
+    ${CMAKE_SOURCE_DIR}/src/driver/main_web.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/host/clock.cpp)
+list(FILTER CORRIX_SOURCES EXCLUDE REGEX "/src/maps/cairo/")
+add_library(corrix_core STATIC ${CORRIX_SOURCES} ${CORRIX_FONT_CPP})
+target_include_directories(corrix_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(corrix_core PRIVATE ${CORRIX_WARNINGS} ${CORRIX_WEB_FLAGS})
+
+# corrix.js and corrix.wasm, beside the page's own files.
+add_executable(corrix src/driver/main_web.cpp)
+set_target_properties(corrix PROPERTIES SUFFIX ".js")
+target_compile_options(corrix PRIVATE ${CORRIX_WARNINGS} ${CORRIX_WEB_FLAGS})
+target_link_libraries(corrix PRIVATE corrix_core)
+target_link_options(corrix PRIVATE ${CORRIX_WEB_LINK_FLAGS})
+
+file(GLOB CORRIX_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+set(CORRIX_PAGE_OUTPUTS)
+foreach(page_file ${CORRIX_PAGE_FILES})
+    get_filename_component(name ${page_file} NAME)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${CMAKE_BINARY_DIR}/${name}
+        DEPENDS ${page_file})
+    list(APPEND CORRIX_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${name})
+endforeach()
+add_custom_target(corrix_page ALL DEPENDS ${CORRIX_PAGE_OUTPUTS})

@@ -1,0 +1,192 @@
+// The browser page as the program's window: the screen goes into the page's canvas at one canvas
+// pixel per screen pixel, the page's keys and pointer become the host's events, and every wait
+// is a promise that the next event or the time-out resolves, so that a waiting page costs
+// nothing. The only file of the program that sees the browser; the page's script (web/page.js)
+// carries the other half of each call.
+#include "platform/host/host_backend.h"
+#include "platform/host/web/web_keys.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+
+// The page's half. Each waiting call unwinds the program's stack to the browser (ASYNCIFY) and
+// resumes it when the page calls back.
+
+// Draws the picture (640 x 480 RGBA) into the canvas.
+EM_JS(void, web_page_present, (const uint8_t* rgba, int width, int height), {
+    Module.corrixPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+// Sleeps until the page has an event for the program or timeout_ms pass (-1: no limit).
+EM_JS(void, web_page_wait, (int timeout_ms), {
+    return Asyncify.handleSleep(function(wake_up) { Module.corrixPage.wait(timeout_ms, wake_up); });
+});
+
+// Gives the browser one turn (to show the screen, take input) and comes back at once.
+EM_JS(void, web_page_yield, (), {
+    return Asyncify.handleSleep(function(wake_up) { Module.corrixPage.yieldTurn(wake_up); });
+});
+
+// Tells the page that an event has been queued: a pending wait resolves.
+EM_JS(void, web_page_event, (), { Module.corrixPage.eventQueued(); });
+
+EM_JS(void, web_page_bell, (), { Module.corrixPage.bell(); });
+EM_JS(void, web_page_fullscreen, (), { Module.corrixPage.toggleFullscreen(); });
+EM_JS(void, web_page_open, (), { Module.corrixPage.opened(); });
+EM_JS(void, web_page_close, (), { Module.corrixPage.closed(); });
+
+namespace {
+
+constexpr const char* CANVAS = "#screen";
+constexpr int16_t EVENT_SLOTS = 256;
+// Carving polls for keys thousands of times a second; the browser gets a turn about 60 times
+// a second, enough to show the rising count without slowing the carving down.
+constexpr double YIELD_INTERVAL_MS = 16.0;
+
+struct WebWindow {
+    bool open;
+    HostEvent events[EVENT_SLOTS]; // a ring of events the page has sent and the program not taken
+    int16_t first;
+    int16_t count;
+    double last_yield_ms;
+};
+
+WebWindow web;
+uint8_t rgba[HOST_PICTURE_HEIGHT][HOST_PICTURE_WIDTH][4];
+
+void queue_event(const HostEvent& event) {
+    if (web.count == EVENT_SLOTS) {
+        return; // the program has not looked for a long time: later events are dropped
+    }
+    web.events[(web.first + web.count) % EVENT_SLOTS] = event;
+    web.count++;
+    web_page_event();
+}
+
+bool take_event(HostEvent* event) {
+    if (web.count == 0) {
+        *event = HostEvent{};
+        return false;
+    }
+    *event = web.events[web.first];
+    web.first = static_cast<int16_t>((web.first + 1) % EVENT_SLOTS);
+    web.count--;
+    return true;
+}
+
+EM_BOOL on_key(int /*type*/, const EmscriptenKeyboardEvent* key, void* /*data*/) {
+    WebKeyPress press{key->key, key->code, key->ctrlKey != 0, key->altKey != 0, key->metaKey != 0};
+    HostEvent event{};
+    switch (web_translate_key(press, &event)) {
+    case WEB_KEY_STROKE:
+        queue_event(event);
+        return EM_TRUE; // the browser does not act on the program's keys
+    case WEB_KEY_FULLSCREEN:
+        if (key->repeat == 0) {
+            web_page_fullscreen();
+        }
+        return EM_TRUE;
+    default:
+        return EM_FALSE;
+    }
+}
+
+int16_t to_screen(double offset, double css_size, int16_t pixels) {
+    if (css_size <= 0) {
+        return 0;
+    }
+    double at = std::floor(offset * pixels / css_size);
+    if (at < -32768) {
+        return -32768;
+    }
+    if (at > 32767) {
+        return 32767;
+    }
+    return static_cast<int16_t>(at);
+}
+
+// The pointer over the canvas, in screen pixels; buttons as the page reports them, which are
+// the mouse driver's bits already (1 left, 2 right, 4 middle).
+EM_BOOL on_mouse(int /*type*/, const EmscriptenMouseEvent* mouse, void* /*data*/) {
+    double width = 0;
+    double height = 0;
+    emscripten_get_element_css_size(CANVAS, &width, &height);
+    HostEvent event{};
+    event.type = HOST_MOUSE;
+    event.x = to_screen(mouse->targetX, width, HOST_PICTURE_WIDTH);
+    event.y = to_screen(mouse->targetY, height, HOST_PICTURE_HEIGHT);
+    event.buttons = static_cast<int16_t>(mouse->buttons & 7);
+    queue_event(event);
+    return EM_TRUE;
+}
+
+bool web_open(int16_t /*scale*/, char* message, size_t size) {
+    if (size > 0) {
+        message[0] = '\0';
+    }
+    web = WebWindow{};
+    web.open = true;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_key);
+    emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_mouseup_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
+    web.last_yield_ms = emscripten_get_now();
+    web_page_open();
+    return true;
+}
+
+void web_close() {
+    if (!web.open) {
+        return;
+    }
+    emscripten_html5_remove_all_event_listeners();
+    web.open = false;
+    web.count = 0;
+    web_page_close();
+}
+
+// Rows below the picture (text mode is 400 rows high) are black.
+void web_present(const uint8_t* indices, int16_t width, int16_t height,
+                 const uint8_t (*colours)[3]) {
+    if (width != HOST_PICTURE_WIDTH || height > HOST_PICTURE_HEIGHT) {
+        return;
+    }
+    for (int y = 0; y < HOST_PICTURE_HEIGHT; y++) {
+        for (int x = 0; x < HOST_PICTURE_WIDTH; x++) {
+            uint8_t index = y < height ? indices[y * HOST_PICTURE_WIDTH + x] % HOST_COLOURS : 0;
+            uint8_t* out = rgba[y][x];
+            std::memcpy(out, colours[index], 3);
+            out[3] = 255;
+        }
+    }
+    web_page_present(&rgba[0][0][0], HOST_PICTURE_WIDTH, HOST_PICTURE_HEIGHT);
+}
+
+bool web_poll(HostEvent* event) {
+    double now = emscripten_get_now();
+    if (now - web.last_yield_ms >= YIELD_INTERVAL_MS) {
+        web_page_yield();
+        web.last_yield_ms = emscripten_get_now();
+    }
+    return take_event(event);
+}
+
+bool web_wait(HostEvent* event, int32_t timeout_ms) {
+    if (web.count == 0) {
+        web_page_wait(timeout_ms < 0 ? -1 : timeout_ms);
+        web.last_yield_ms = emscripten_get_now();
+    }
+    return take_event(event);
+}
+
+void web_bell() {
+    web_page_bell();
+}
+
+} // namespace
+
+const HostBackend HOST_WINDOW_BACKEND = {"browser", web_open, web_close, web_present,
+                                         web_poll,  web_wait, web_bell};

@@ -1,0 +1,389 @@
+"""Drives the browser build in headless Chromium: serves build-web/ on loopback, starts the
+browser with a throw-away profile, and speaks the DevTools protocol to one page (keys, mouse,
+script evaluation, canvas pixels, screenshots, downloads)."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+import websocket
+
+
+class PageError(Exception):
+    pass
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
+
+    def end_headers(self):
+        self.send_header('Cache-Control', 'no-store')
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+class StaticServer:
+    """build-web/ on 127.0.0.1 at a free port."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self.httpd = _Server(('127.0.0.1', 0), handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path):
+        return 'http://127.0.0.1:%d/%s' % (self.port, path)
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def find_chromium():
+    for name in ('chromium', 'chromium-browser', 'google-chrome'):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise PageError('no Chromium found (scripts/deps web installs it)')
+
+
+class Browser:
+    """One headless Chromium with one page, its own profile (IndexedDB) and download folder."""
+
+    def __init__(self, timeout=60):
+        self.profile = tempfile.mkdtemp(prefix='corrix-chromium-')
+        self.downloads = os.path.join(self.profile, 'downloads')
+        os.makedirs(self.downloads)
+        command = [find_chromium(), '--headless=new', '--no-sandbox', '--no-first-run',
+                   '--no-default-browser-check', '--disable-gpu', '--disable-extensions',
+                   '--disable-background-networking', '--disable-sync',
+                   '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+                   '--disable-backgrounding-occluded-windows', '--mute-audio',
+                   '--force-device-scale-factor=1', '--window-size=1400,1000',
+                   '--remote-debugging-port=0', '--remote-allow-origins=*',
+                   '--user-data-dir=' + self.profile, 'about:blank']
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(self.profile, 'DevToolsActivePort')
+        deadline = time.monotonic() + timeout
+        port = None
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise PageError('Chromium exited at start (code %d)' % self.process.returncode)
+            try:
+                with open(port_file) as f:
+                    port = int(f.readline().strip())
+                break
+            except (OSError, ValueError):
+                time.sleep(0.05)
+        if port is None:
+            self.close()
+            raise PageError('Chromium did not open its DevTools port')
+        self.port = port
+        target = None
+        while time.monotonic() < deadline:
+            try:
+                with urllib.request.urlopen('http://127.0.0.1:%d/json/list' % port) as r:
+                    pages = [t for t in json.load(r) if t.get('type') == 'page']
+                if pages:
+                    target = pages[0]
+                    break
+            except OSError:
+                pass
+            time.sleep(0.05)
+        if target is None:
+            self.close()
+            raise PageError('Chromium has no page')
+        self.ws = websocket.create_connection(target['webSocketDebuggerUrl'], timeout=timeout,
+                                              suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.send('Page.enable')
+        self.send('Runtime.enable')
+        # Downloads go to the profile's own folder: the browser's setting, on its own socket.
+        with urllib.request.urlopen('http://127.0.0.1:%d/json/version' % port) as r:
+            browser_socket = json.load(r)['webSocketDebuggerUrl']
+        self.browser_ws = websocket.create_connection(browser_socket, timeout=timeout,
+                                                      suppress_origin=True)
+        self.browser_ws.send(json.dumps({'id': 1, 'method': 'Browser.setDownloadBehavior',
+                                         'params': {'behavior': 'allow',
+                                                    'downloadPath': self.downloads}}))
+        while json.loads(self.browser_ws.recv()).get('id') != 1:
+            pass
+
+    def close(self):
+        try:
+            if getattr(self, 'browser_ws', None) is not None:
+                self.browser_ws.send(json.dumps({'id': 2, 'method': 'Browser.close'}))
+                self.process.wait(timeout=10)
+        except Exception:
+            pass
+        for socket in (getattr(self, 'ws', None), getattr(self, 'browser_ws', None)):
+            try:
+                if socket is not None:
+                    socket.close()
+            except Exception:
+                pass
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    # --- The protocol ---------------------------------------------------------------------
+
+    def send(self, method, **params):
+        self.next_id += 1
+        ident = self.next_id
+        self.ws.send(json.dumps({'id': ident, 'method': method, 'params': params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get('id') == ident:
+                if 'error' in message:
+                    raise PageError('%s: %s' % (method, message['error'].get('message')))
+                return message.get('result', {})
+            if 'method' in message:
+                self.events.append(message)
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.send('Runtime.evaluate', expression=expression, returnByValue=True,
+                           awaitPromise=await_promise)
+        if 'exceptionDetails' in result:
+            details = result['exceptionDetails']
+            text = details.get('exception', {}).get('description') or details.get('text')
+            raise PageError('script failed: %s\n  in: %s' % (text, expression[:200]))
+        return result['result'].get('value')
+
+    def wait_for(self, expression, timeout=30, what=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise PageError('timed out waiting for %s' % (what or expression))
+            time.sleep(0.02)
+
+    # --- The page -------------------------------------------------------------------------
+
+    def open(self, url, timeout=30):
+        self.send('Page.navigate', url=url)
+        self.wait_for("document.readyState === 'complete' && typeof corrix === 'object'",
+                      timeout, 'the page to load')
+
+    def reload(self, timeout=30):
+        self.send('Page.reload', ignoreCache=True)
+        time.sleep(0.1)
+        self.wait_for("document.readyState === 'complete' && typeof corrix === 'object'",
+                      timeout, 'the page to reload')
+
+    def status(self):
+        return self.evaluate('({frames: corrix.frames, waiting: corrix.waiting, '
+                             'ended: corrix.ended})')
+
+    def settle(self, timeout=30):
+        """Waits until the program waits for input (or has ended) with every key taken."""
+        self.wait_for('corrix.waiting || corrix.ended', timeout, 'the program to wait')
+        # Two turns of the page, so that queued keys reach the program and it waits again.
+        self.evaluate('new Promise(r => setTimeout(r, 30))', await_promise=True)
+        self.wait_for('corrix.waiting || corrix.ended', timeout, 'the program to wait')
+
+    def key(self, key, code, text=None, modifiers=0):
+        """One key press as the browser would send it (KeyboardEvent key and code)."""
+        params = {'key': key, 'code': code, 'modifiers': modifiers}
+        if text is not None:
+            params['text'] = text
+        self.send('Input.dispatchKeyEvent', type='keyDown', **params)
+        self.send('Input.dispatchKeyEvent', type='keyUp', key=key, code=code,
+                  modifiers=modifiers)
+
+    def type_keys(self, script):
+        """Types a small key script: characters as themselves, <name> for named keys."""
+        i = 0
+        while i < len(script):
+            if script[i] == '<':
+                end = script.index('>', i)
+                name = script[i + 1:end]
+                self.key(*NAMED_KEYS[name])
+                i = end + 1
+                continue
+            ch = script[i]
+            if ch.isalpha():
+                code = 'Key' + ch.upper()
+            elif ch.isdigit():
+                code = 'Digit' + ch
+            else:
+                code = PUNCTUATION_CODES.get(ch, '')
+            self.key(ch, code, text=ch)
+            i += 1
+
+    def canvas_box(self):
+        return self.evaluate("(() => { const r = document.getElementById('screen')"
+                             ".getBoundingClientRect(); return {x: r.left, y: r.top, "
+                             "width: r.width, height: r.height}; })()")
+
+    def mouse(self, kind, x, y, buttons=0, button='none'):
+        """A pointer event at CSS pixel (x, y) of the viewport."""
+        self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, buttons=buttons,
+                  button=button, clickCount=1 if kind != 'mouseMoved' else 0)
+
+    def canvas_indices(self, palette):
+        """The canvas's 640 x 480 pixels as colour indices (-1 where no palette colour)."""
+        data = self.evaluate("(() => { const c = document.getElementById('screen');"
+                             "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height)"
+                             ".data; let s = ''; for (let i = 0; i < d.length; i += 4) {"
+                             "s += String.fromCharCode(d[i], d[i + 1], d[i + 2]); }"
+                             "return btoa(s); })()")
+        rgb = base64.b64decode(data)
+        lookup = {bytes(colour): index for index, colour in enumerate(palette)}
+        return [lookup.get(rgb[i:i + 3], -1) for i in range(0, len(rgb), 3)]
+
+    def screenshot(self, path):
+        result = self.send('Page.captureScreenshot', format='png')
+        with open(path, 'wb') as f:
+            f.write(base64.b64decode(result['data']))
+
+    def click(self, selector):
+        self.evaluate('document.querySelector(%s).click()' % json.dumps(selector))
+
+    def wait_download(self, name, timeout=30):
+        """The bytes of the download of that name, once the browser has finished it."""
+        path = os.path.join(self.downloads, name)
+        deadline = time.monotonic() + timeout
+        last_size = -1
+        while time.monotonic() < deadline:
+            partial = [f for f in os.listdir(self.downloads) if f.endswith('.crdownload')]
+            if os.path.exists(path) and not partial:
+                size = os.path.getsize(path)
+                if size == last_size:
+                    with open(path, 'rb') as f:
+                        return f.read()
+                last_size = size
+            time.sleep(0.1)
+        raise PageError('no download of %s' % name)
+
+    def set_file_input(self, selector, paths):
+        document = self.send('DOM.getDocument')
+        node = self.send('DOM.querySelector', nodeId=document['root']['nodeId'],
+                         selector=selector)
+        self.send('DOM.setFileInputFiles', nodeId=node['nodeId'], files=paths)
+
+
+NAMED_KEYS = {
+    'enter': ('Enter', 'Enter', '\r'),
+    'esc': ('Escape', 'Escape'),
+    'bs': ('Backspace', 'Backspace'),
+    'tab': ('Tab', 'Tab'),
+    'up': ('ArrowUp', 'ArrowUp'),
+    'down': ('ArrowDown', 'ArrowDown'),
+    'left': ('ArrowLeft', 'ArrowLeft'),
+    'right': ('ArrowRight', 'ArrowRight'),
+    'home': ('Home', 'Home'),
+    'end': ('End', 'End'),
+    'pgup': ('PageUp', 'PageUp'),
+    'pgdn': ('PageDown', 'PageDown'),
+}
+
+PUNCTUATION_CODES = {
+    '.': 'Period', ',': 'Comma', '-': 'Minus', '/': 'Slash', ' ': 'Space', '?': 'Slash',
+    '_': 'Minus', '=': 'Equal', ';': 'Semicolon',
+}
+
+
+def read_png_indices(path):
+    """An 8-bit palette PNG as (width, height, indices, palette): a reader of its own, so that
+    the native screenshots are read without the program's code."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise PageError('%s is no PNG' % path)
+    at = 8
+    idat = b''
+    palette = []
+    width = height = 0
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], 'big')
+        kind = data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b'IHDR':
+            width = int.from_bytes(body[0:4], 'big')
+            height = int.from_bytes(body[4:8], 'big')
+            if body[8] != 8 or body[9] != 3 or body[12] != 0:
+                raise PageError('%s is not an 8-bit palette PNG without interlace' % path)
+        elif kind == b'PLTE':
+            palette = [body[i:i + 3] for i in range(0, len(body), 3)]
+        elif kind == b'IDAT':
+            idat += body
+        elif kind == b'IEND':
+            break
+    raw = zlib.decompress(idat)
+    stride = width + 1
+    rows = []
+    previous = bytearray(width)
+    for y in range(height):
+        line = raw[y * stride:(y + 1) * stride]
+        kind, row = line[0], bytearray(line[1:])
+        for x in range(width):
+            left = row[x - 1] if x > 0 else 0
+            up = previous[x]
+            corner = previous[x - 1] if x > 0 else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 255
+            elif kind == 2:
+                row[x] = (row[x] + up) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                row[x] = (row[x] + guess) & 255
+        rows.append(row)
+        previous = row
+    indices = [v for row in rows for v in row]
+    return width, height, indices, palette
+
+
+def serve(folder, port):
+    """Serves folder on 127.0.0.1 until interrupted (scripts/web)."""
+    handler = functools.partial(_QuietHandler, directory=folder)
+    httpd = _Server(('127.0.0.1', port), handler)
+    print('corrix: serving %s at http://127.0.0.1:%d/index.html (Ctrl+C stops)' %
+          (folder, httpd.server_address[1]), flush=True)
+    try:
+        httpd.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        httpd.server_close()
+
+
+if __name__ == '__main__':
+    import sys
+    if len(sys.argv) == 4 and sys.argv[1] == 'serve':
+        serve(sys.argv[2], int(sys.argv[3]))
+    else:
+        sys.exit('usage: pagedriver.py serve FOLDER PORT')

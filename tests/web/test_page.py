@@ -1,0 +1,361 @@
+#!/usr/bin/python3
+"""End-to-end tests of the browser build: the page in headless Chromium against the native
+program run headless with the same seed and keys. The native program is the oracle for every
+picture and file; a failing case saves the page's screenshot beside the build and names it.
+
+    test_page.py --build-web build-web --corrix build/corrix --fixtures tests/fixtures
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pagedriver import Browser, PageError, StaticServer, read_png_indices  # noqa: E402
+
+SCREEN_WIDTH = 640
+SCREEN_HEIGHT = 480
+
+
+class Native:
+    """The desktop program, headless, in a folder of its own for each run."""
+
+    def __init__(self, binary):
+        self.binary = binary
+
+    def run(self, args, keys, files=()):
+        """Runs with the key script keys; returns (folder, stderr). The screenshot of the
+        screen at the end is folder/end.png."""
+        folder = tempfile.mkdtemp(prefix='corrix-native-')
+        for path in files:
+            shutil.copy(path, folder)
+        with open(os.path.join(folder, 'keys.txt'), 'w') as f:
+            f.write(keys)
+        command = [self.binary, '--headless', '--keys=keys.txt', '--screenshot=end.png'] + args
+        done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60)
+        return folder, done.stderr.decode('utf-8', 'replace')
+
+
+class Case:
+    def __init__(self, env, name):
+        self.env = env
+        self.name = name
+        self.browser = None
+        self.folders = []
+
+    def page(self, args=''):
+        if self.browser is None:
+            self.browser = Browser()
+        query = '?args=' + urllib.parse.quote(args) if args else ''
+        self.browser.open(self.env.server.url('index.html' + query))
+        return self.browser
+
+    def native(self, args, keys, files=()):
+        folder, errors = self.env.native.run(args, keys, files)
+        self.folders.append(folder)
+        return folder, errors
+
+    def expect_screen(self, png_path, what):
+        """The canvas equals the native screenshot pixel for pixel; below a text screen's 400
+        rows the canvas is black."""
+        width, height, expected, palette = read_png_indices(png_path)
+        if width != SCREEN_WIDTH or height not in (400, SCREEN_HEIGHT):
+            raise AssertionError('%s: the native screenshot is %dx%d' % (what, width, height))
+        expected = expected + [0] * (SCREEN_WIDTH * (SCREEN_HEIGHT - height))
+        height = SCREEN_HEIGHT
+        actual = self.browser.canvas_indices(palette)
+        wrong = [i for i in range(len(expected)) if actual[i] != expected[i]]
+        if wrong:
+            first = wrong[0]
+            raise AssertionError(
+                '%s: %d pixels differ from the native screen, the first at (%d, %d): '
+                'page %d, native %d' % (what, len(wrong), first % width, first // width,
+                                        actual[first], expected[first]))
+
+    def close(self, failed):
+        if self.browser is not None:
+            if failed:
+                path = os.path.join(self.env.failures, self.name + '.png')
+                try:
+                    os.makedirs(self.env.failures, exist_ok=True)
+                    self.browser.screenshot(path)
+                    print('  the page as it was: %s' % path)
+                except Exception as error:  # the browser may be gone
+                    print('  no screenshot of the page: %s' % error)
+            self.browser.close()
+        for folder in self.folders:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def indexeddb_file(browser, path):
+    """The bytes IndexedDB keeps for path, read from the database directly (not through the
+    program's file system), as a list of numbers, or None."""
+    script = '''new Promise((resolve, reject) => {
+      const open = indexedDB.open('/corrix');
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) { resolve(null); return; }
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(%s);
+        get.onsuccess = () => resolve(get.result && get.result.contents ?
+            Array.from(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+      };
+    })''' % repr(path)
+    return browser.evaluate(script, await_promise=True)
+
+
+def wait_stored(browser, path, expected, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        stored = indexeddb_file(browser, path)
+        if stored is not None and bytes(stored) == expected:
+            return
+        time.sleep(0.05)
+    raise AssertionError('%s was not stored in IndexedDB as saved' % path)
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def legend(browser):
+    return browser.evaluate("document.getElementById('legend').textContent")
+
+
+# --- The cases ------------------------------------------------------------------------------
+
+ARGS = ['-n300', '--seed=5']
+
+
+def test_first_frame(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    status = browser.status()
+    assert status['frames'] >= 1 and status['waiting'] and not status['ended'], status
+    box = browser.canvas_box()
+    size = browser.evaluate("[document.getElementById('screen').width, "
+                            "document.getElementById('screen').height, "
+                            "getComputedStyle(document.getElementById('screen')).imageRendering]")
+    assert size[:2] == [SCREEN_WIDTH, SCREEN_HEIGHT], size
+    assert size[2] in ('pixelated', 'crisp-edges'), size
+    factor = box['width'] / SCREEN_WIDTH
+    assert factor >= 1 and factor == int(factor) and box['height'] == SCREEN_HEIGHT * factor, box
+    assert 'edit mode' in legend(browser), legend(browser)
+
+
+# The same keys typed into the page and played to the native program give the same screen.
+SCREEN_CASES = [
+    # (name, keys as typed; the same text is the native key script)
+    ('plan', ''),
+    ('edit_after_side_change', 'E<right><right><down>ND<up>WA'),
+    ('view3d_at_30', '330<enter>'),
+    ('help_then_plan', '?x'),
+]
+
+
+def test_screens_equal_native(case):
+    for name, keys in SCREEN_CASES:
+        browser = case.page(' '.join(ARGS))
+        browser.settle()
+        browser.type_keys(keys)
+        browser.settle()
+        folder, _ = case.native(ARGS, keys)
+        case.expect_screen(os.path.join(folder, 'end.png'), name)
+
+
+def test_legend_follows_screen(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    for keys, words in [('E', 'leave edit mode'), ('<esc>', 'edit mode'),
+                        ('3', 'tilt'), ('45<enter>', 'print the picture'),
+                        ('x', '3-D view'), ('S', 'file'), ('kept.dat<enter>', '3-D view'),
+                        ('?', 'back to the plan'), ('x', '3-D view'),
+                        ('<esc>', 'nothing is saved')]:
+        browser.type_keys(keys)
+        browser.settle()
+        assert words in legend(browser), (keys, legend(browser))
+
+
+def test_save_reload_load(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.type_keys('Sweb.dat<enter>')
+    browser.settle()
+    folder, _ = case.native(ARGS, 'Sweb.dat<enter>')
+    saved = read(os.path.join(folder, 'web.dat'))
+    wait_stored(browser, '/corrix/web.dat', saved)
+    # A new run with nothing carved lists the kept file and loads it.
+    browser = case.page('--seed=9')
+    browser.settle()
+    browser.type_keys('L')
+    browser.settle()
+    listing, _ = case.native(['--seed=9'], 'L<shot list.png>', [os.path.join(folder, 'web.dat')])
+    case.expect_screen(os.path.join(listing, 'list.png'), 'the load prompt listing web.dat')
+    browser.type_keys('web.dat<enter>')
+    browser.settle()
+    loaded, _ = case.native(['--seed=9'], 'Lweb.dat<enter>', [os.path.join(folder, 'web.dat')])
+    case.expect_screen(os.path.join(loaded, 'end.png'), 'the loaded maze')
+
+
+def test_upload_then_load(case):
+    fixture = os.path.join(case.env.fixtures, 'mazes', 'five_cells.dat')
+    browser = case.page('--seed=2')
+    browser.settle()
+    browser.set_file_input('#upload', [fixture])
+    browser.wait_for("Array.from(document.querySelectorAll('#files td'))"
+                     ".some(c => c.textContent === 'five_cells.dat')", 20, 'the uploaded file')
+    wait_stored(browser, '/corrix/five_cells.dat', read(fixture))
+    browser.type_keys('Lfive_cells.dat<enter>')
+    browser.settle()
+    folder, _ = case.native(['--seed=2'], 'Lfive_cells.dat<enter>', [fixture])
+    case.expect_screen(os.path.join(folder, 'end.png'), 'the uploaded maze')
+
+
+# Files the page offers for download equal what the native program writes for the same keys.
+DOWNLOAD_CASES = [
+    # (keys, file the program writes, the panel's button)
+    ('Ssaved.dat<enter>', 'saved.dat', "#files button[data-file='saved.dat']"),
+    ('P', 'corrix.prn', '#printer-file'),
+]
+
+
+def test_downloads_equal_native(case):
+    for keys, name, button in DOWNLOAD_CASES:
+        browser = case.page(' '.join(ARGS))
+        browser.settle()
+        browser.type_keys(keys)
+        browser.settle(timeout=60)
+        browser.wait_for('document.querySelector(%r) !== null' % button, 20, button)
+        browser.click(button)
+        got = browser.wait_download(name)
+        folder, _ = case.native(ARGS, keys)
+        expected = read(os.path.join(folder, name))
+        assert got == expected, '%s: %d bytes downloaded, native wrote %d' % (
+            name, len(got), len(expected))
+        browser.close()
+        case.browser = None
+
+
+def test_mouse_in_edit_mode(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.type_keys('E')
+    browser.settle()
+    box = browser.canvas_box()
+    scale = box['width'] / SCREEN_WIDTH
+
+    def at(x, y):
+        return box['x'] + (x + 0.5) * scale, box['y'] + (y + 0.5) * scale
+
+    script = 'E'
+    for x, y, buttons in [(205, 151, 0), (333, 222, 1), (337, 229, 1), (400, 300, 0)]:
+        px, py = at(x, y)
+        if buttons:
+            browser.mouse('mousePressed', px, py, buttons=1, button='left')
+        else:
+            browser.mouse('mouseMoved', px, py)
+        browser.settle()
+        script += '<mouse %d %d %d>' % (x, y, buttons)
+        if buttons:
+            browser.mouse('mouseReleased', px, py, buttons=0, button='left')
+            browser.settle()
+            script += '<mouse %d %d 0>' % (x, y)
+    folder, _ = case.native(ARGS, script)
+    case.expect_screen(os.path.join(folder, 'end.png'), 'edit mode after the mouse')
+
+
+def test_bad_option_shows_message(case):
+    browser = case.page('-n50 --frobnicate')
+    browser.wait_for('corrix.ended', 20, 'the program to end')
+    shown = browser.evaluate("document.getElementById('messages').textContent")
+    _, errors = case.native(['-n50', '--frobnicate'], '')
+    assert errors.strip() and errors.strip() in shown, (shown, errors)
+    assert browser.evaluate("!document.getElementById('ended').hidden")
+
+
+def test_end_and_start_again(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.type_keys('<esc>Y')
+    browser.wait_for('corrix.ended', 20, 'the program to end')
+    assert browser.evaluate("!document.getElementById('ended').hidden")
+    browser.click('#restart')
+    browser.wait_for('typeof corrix === "object" && corrix.waiting && !corrix.ended', 30,
+                     'the program to start again')
+    folder, _ = case.native(ARGS, '')
+    case.expect_screen(os.path.join(folder, 'end.png'), 'the plan after starting again')
+
+
+CASES = [
+    test_first_frame,
+    test_screens_equal_native,
+    test_legend_follows_screen,
+    test_save_reload_load,
+    test_upload_then_load,
+    test_downloads_equal_native,
+    test_mouse_in_edit_mode,
+    test_bad_option_shows_message,
+    test_end_and_start_again,
+]
+
+
+class Env:
+    pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument('--build-web', required=True)
+    parser.add_argument('--corrix', required=True, help='the native program')
+    parser.add_argument('--fixtures', required=True)
+    parser.add_argument('-k', default='', help='run only the cases whose name holds this')
+    options = parser.parse_args()
+
+    env = Env()
+    env.server = StaticServer(os.path.abspath(options.build_web))
+    env.native = Native(os.path.abspath(options.corrix))
+    env.fixtures = os.path.abspath(options.fixtures)
+    env.failures = os.path.join(os.path.abspath(options.build_web), 'test-failures')
+    shutil.rmtree(env.failures, ignore_errors=True)
+    passed = failed = 0
+    try:
+        for test in CASES:
+            name = test.__name__[len('test_'):]
+            if options.k not in name:
+                continue
+            case = Case(env, name)
+            ok = False
+            started = time.monotonic()
+            try:
+                test(case)
+                ok = True
+            except (AssertionError, PageError) as error:
+                print('FAIL %s: %s' % (name, error))
+            except Exception:
+                print('FAIL %s:' % name)
+                traceback.print_exc(file=sys.stdout)
+            finally:
+                case.close(failed=not ok)
+            if ok:
+                passed += 1
+                print('ok   %s (%.1f s)' % (name, time.monotonic() - started))
+            else:
+                failed += 1
+            sys.stdout.flush()
+    finally:
+        env.server.close()
+    print('web: %d passed, %d failed' % (passed, failed))
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
