@@ -48,6 +48,7 @@ const KeyRow KEY_ROWS[] = {
     {"Insert", "Insert", NO, NO, NO, WEB_KEY_STROKE, 0, 82},
     {"Delete", "NumpadDecimal", NO, NO, NO, WEB_KEY_STROKE, 0, 83},
     {"F1", "F1", NO, NO, NO, WEB_KEY_STROKE, 0, 59},
+    {"F5", "F5", NO, NO, NO, WEB_KEY_STROKE, 0, 63},
     {"F10", "F10", NO, NO, NO, WEB_KEY_STROKE, 0, 68},
     // Ctrl with a letter gives 1..26 (Ctrl+Z 26, undo); Alt with a letter 0 and its scan code.
     {"z", "KeyZ", YES, NO, NO, WEB_KEY_STROKE, 26, 0},

@@ -2,6 +2,8 @@
 // same keys, from the names the browser gives them.
 #include "platform/host/web/web_keys.h"
 
+#include "platform/host/keycodes.h"
+
 #include <cstring>
 
 namespace {
@@ -15,17 +17,26 @@ struct NamedKey {
 // Keys the browser names by word. With Num Lock off the keypad's keys arrive under these names
 // too (its 8 as "ArrowUp"), with Num Lock on as their digits.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", 13, 0},   {"Backspace", 8, 0},  {"Tab", 9, 0},        {"Escape", 27, 0},
-    {"ArrowUp", 0, 72}, {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77},
-    {"Home", 0, 71},    {"End", 0, 79},       {"PageUp", 0, 73},    {"PageDown", 0, 81},
-    {"Insert", 0, 82},  {"Delete", 0, 83},    {"F1", 0, 59},        {"F2", 0, 60},
-    {"F3", 0, 61},      {"F4", 0, 62},        {"F5", 0, 63},        {"F6", 0, 64},
-    {"F7", 0, 65},      {"F8", 0, 66},        {"F9", 0, 67},        {"F10", 0, 68},
+    {"Enter", KEY_ENTER, 0},     {"Backspace", KEY_BACKSPACE, 0}, {"Tab", KEY_TAB, 0},
+    {"Escape", KEY_ESC, 0},      {"ArrowUp", 0, SCAN_UP},         {"ArrowDown", 0, SCAN_DOWN},
+    {"ArrowLeft", 0, SCAN_LEFT}, {"ArrowRight", 0, SCAN_RIGHT},   {"Home", 0, SCAN_HOME},
+    {"End", 0, SCAN_END},        {"PageUp", 0, SCAN_PGUP},        {"PageDown", 0, SCAN_PGDN},
+    {"Insert", 0, SCAN_INS},     {"Delete", 0, SCAN_DEL},
 };
 
-// PC scan codes of the letters a to z, for Alt+letter.
-constexpr int16_t LETTER_SCANS[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// The function keys F1 to F10, whose scan codes follow each other.
+int16_t function_scan(const char* key) {
+    if (key[0] != 'F' || key[1] < '1' || key[1] > '9') {
+        return 0;
+    }
+    int number = key[1] - '0';
+    if (key[2] == '0' && key[3] == '\0' && number == 1) {
+        number = 10;
+    } else if (key[2] != '\0') {
+        return 0;
+    }
+    return static_cast<int16_t>(SCAN_F1 + number - 1);
+}
 
 void stroke(HostEvent* event, int16_t code, int16_t scan) {
     *event = HostEvent{};
@@ -61,6 +72,11 @@ WebKeyResult web_translate_key(const WebKeyPress& press, HostEvent* event) {
     }
     if (press.alt && !press.ctrl && std::strcmp(press.key, "Enter") == 0) {
         return WEB_KEY_FULLSCREEN;
+    }
+    int16_t function = function_scan(press.key);
+    if (function != 0) {
+        stroke(event, 0, function);
+        return WEB_KEY_STROKE;
     }
     for (const NamedKey& named : NAMED_KEYS) {
         if (std::strcmp(press.key, named.key) == 0) {
