@@ -289,7 +289,12 @@ void print_text(const char* format, ...) {
 
 namespace {
 
-// format_text for a format already known to take one int (one_int_conversion).
+// format_text for a format already known to take one int (one_int_conversion). That check
+// stands in for the compiler's, which clang would otherwise ask for on the format passed on.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#endif
 bool format_one_int(char* text, size_t size, size_t* length, const char* format, ...) {
     va_list values;
     va_start(values, format);
@@ -297,6 +302,9 @@ bool format_one_int(char* text, size_t size, size_t* length, const char* format,
     va_end(values);
     return formatted;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // The progress line written in full, and kept as shown when writing it again would give the
 // same screen.
