@@ -45,9 +45,21 @@ list(REMOVE_ITEM CORRIX_SOURCES ${CORRIX_DESKTOP_ONLY}
     ${CMAKE_SOURCE_DIR}/src/driver/main.cpp
     ${CMAKE_SOURCE_DIR}/src/driver/main_web.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/host/clock.cpp)
+# The map outputs' cairo painter is the desktop tool's; the page paints the same primitives
+# itself, into a canvas or an SVG text.
 list(FILTER CORRIX_SOURCES EXCLUDE REGEX "/src/maps/cairo/")
+
+# nlohmann/json is headers alone: the build takes Debian's through a folder of its own, so
+# that none of the desktop's other headers comes into the WebAssembly build.
+find_path(CORRIX_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+    REQUIRED)
+set(CORRIX_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${CORRIX_WEB_INCLUDE})
+file(CREATE_LINK ${CORRIX_JSON_INCLUDE}/nlohmann ${CORRIX_WEB_INCLUDE}/nlohmann SYMBOLIC)
+
 add_library(corrix_core STATIC ${CORRIX_SOURCES} ${CORRIX_FONT_CPP})
 target_include_directories(corrix_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(corrix_core SYSTEM PUBLIC ${CORRIX_WEB_INCLUDE})
 target_compile_options(corrix_core PRIVATE ${CORRIX_WARNINGS} ${CORRIX_WEB_FLAGS})
 
 # corrix.js and corrix.wasm, beside the page's own files.
