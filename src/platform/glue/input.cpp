@@ -94,7 +94,11 @@ int16_t input_read_key() {
     return code;
 }
 
-bool input_key_waiting() {
+namespace {
+
+// The key poll with a key script or a window: the script's poll count, the window's events and
+// pictures.
+__attribute__((noinline)) void poll_script_and_window() {
     HostEvent scripted;
     if (keyscript_active() && keyscript_on_key_poll(&scripted)) {
         input_take_event(scripted);
@@ -108,6 +112,16 @@ bool input_key_waiting() {
                 present_now(now);
             }
         }
+    }
+}
+
+} // namespace
+
+// Headless without a key script (every step of a carve polls), only the keyboard buffer is
+// looked at.
+bool input_key_waiting() {
+    if (keyscript_active() || !host_headless()) {
+        poll_script_and_window();
     }
     return !keyboard_empty();
 }
