@@ -17,6 +17,8 @@
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 
+#include "reference_carve.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -170,6 +172,39 @@ void BM_PairHeadlessRunOverModelCarve(benchmark::State& state) {
     measurepairs(state, headlessrun, carvefast, 41);
 }
 BENCHMARK(BM_PairHeadlessRunOverModelCarve)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void carvereference() {
+    benchmark::DoNotOptimize(reference_carve(BENCH_SEED, BENCH_TARGET));
+}
+
+// The reference carve must be the same carve: the same cells listed in the same order.
+bool samecarve(benchmark::State& state) {
+    carvefast();
+    int16_t count = nodecount;
+    if (reference_carve(BENCH_SEED, BENCH_TARGET) != count ||
+        memcmp(reference_cells(), node_list, sizeof(int16_t) * static_cast<size_t>(count)) != 0) {
+        state.SkipWithError("the reference carve lists other cells than the model");
+        return false;
+    }
+    return true;
+}
+
+// The model's carve against a plain C carve of the same walk written apart from it
+// (bench/reference_carve.c): the same draws, an index from cell to slot, no screen.
+void BM_PairModelCarveOverReferenceCarve(benchmark::State& state) {
+    if (samecarve(state)) {
+        measurepairs(state, carvefast, carvereference, 41);
+    }
+}
+BENCHMARK(BM_PairModelCarveOverReferenceCarve)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole headless run against that reference carve.
+void BM_PairHeadlessRunOverReferenceCarve(benchmark::State& state) {
+    if (samecarve(state)) {
+        measurepairs(state, headlessrun, carvereference, 41);
+    }
+}
+BENCHMARK(BM_PairHeadlessRunOverReferenceCarve)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The literal slot-by-slot scan of the node list against the O(1) lookup, on the same carve.
 void BM_PairLiteralScanOverFastLookup(benchmark::State& state) {

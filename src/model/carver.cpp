@@ -27,9 +27,10 @@ struct RowEnd {
     int16_t row;
 };
 
-// d mod 4 as a heading 0..3, also for the negative values a queued draw may bring.
+// d mod 4 as a heading 0..3, also for the negative values a queued draw may bring (the low
+// two bits of a two's complement number are its remainder modulo 4).
 static int16_t heading(int32_t d) {
-    return static_cast<int16_t>(((d % 4) + 4) % 4);
+    return static_cast<int16_t>(d & 3);
 }
 
 void carver_reset() {

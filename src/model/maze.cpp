@@ -47,7 +47,7 @@ static void rebuildindex() {
 }
 
 // Cheap checks that the index still describes the list around the slots it is about to use.
-static bool indexholds(int16_t cell) {
+static inline __attribute__((always_inline)) bool indexholds(int16_t cell) {
     if (first_empty < 0 || first_empty > MAXNODES) {
         return false;
     }
