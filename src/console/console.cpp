@@ -341,6 +341,13 @@ __attribute__((noinline)) void write_progress(const char* format, int value) {
     }
 }
 
+constexpr size_t KEPT_FAILURE_SIZE = 256;
+char kept[KEPT_FAILURE_SIZE];
+
+bool framingbyte(char c) {
+    return c == '\n' || c == '\r' || c == '\t' || c == '\a' || c == ' ';
+}
+
 } // namespace
 
 void print_progress(const char* format, int value) {
@@ -362,6 +369,44 @@ void console_use_full_progress(bool full) {
 
 void console_reset() {
     console_use_full_progress(false);
+    clear_failure();
+}
+
+void print_failure(const char* format, ...) {
+    char text[PRINT_BUFFER_SIZE];
+    va_list values;
+    va_start(values, format);
+    int written = std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
+    if (written < 0) {
+        return;
+    }
+    print_text("%s", text);
+    const char* start = text;
+    while (*start != '\0' && framingbyte(*start)) {
+        start++;
+    }
+    size_t length = strlen(start);
+    while (length > 0 && framingbyte(start[length - 1])) {
+        length--;
+    }
+    if (length >= sizeof kept) {
+        length = sizeof kept - 1;
+    }
+    // What lies between stands on one line: a line end, a tab or a bell shows as a space.
+    for (size_t i = 0; i < length; i++) {
+        char c = start[i];
+        kept[i] = (c == '\n' || c == '\r' || c == '\t' || c == '\a') ? ' ' : c;
+    }
+    kept[length] = '\0';
+}
+
+const char* kept_failure() {
+    return kept;
+}
+
+void clear_failure() {
+    kept[0] = '\0';
 }
 
 int16_t key_waiting() {

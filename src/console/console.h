@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-void console_reset(); // no progress line is taken as shown; progress lines are kept when shown
+void console_reset(); // no progress line is taken as shown, no failure kept; progress lines
+                      // are kept when shown
 
 void text_at(int16_t row, int16_t column); // 1-based
 // printf conventions, teletype output at the text cursor.
@@ -19,6 +20,14 @@ void print_progress(const char* format, int value) __attribute__((format(printf,
 // true: print_progress formats and writes every line, as print_text does (for comparing the
 // two); console_reset sets false.
 void console_use_full_progress(bool full);
+
+// A failure message: printed as print_text prints it (a bell in it rings), and kept, without
+// the line ends, tabs and bell around it, to stand on the status line in place of the command
+// list when the screen is drawn again, until the next key is taken. Without this the redraw
+// that follows every command would replace the message at once.
+void print_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* kept_failure(); // "" when none is kept
+void clear_failure();       // the next key was taken
 
 int16_t key_waiting(); // -1 while a keystroke waits, else 0; nothing consumed
 int16_t read_key();    // waits; a character code, or 0 and then the scan code

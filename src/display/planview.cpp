@@ -8,6 +8,8 @@
 #include "model/maze.h"
 #include "platform/pc/palette.h"
 
+#include <cstring>
+
 const PixelOffset DoorPixels[4][10] = {
     {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
     {{10, 3}, {10, 4}, {10, 5}, {10, 6}, {10, 7}, {9, 3}, {9, 4}, {9, 5}, {9, 6}, {9, 7}},
@@ -21,6 +23,13 @@ const PixelOffset ArchPixels[4][11] = {
     {{3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {3, 9}, {4, 9}, {6, 9}, {7, 9}, {3, 8}, {7, 8}},
     {{0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {1, 3}, {1, 4}, {1, 6}, {1, 7}, {2, 3}, {2, 7}},
 };
+
+namespace {
+
+// A kept failure shorter than this leaves the node count at columns 69 to 79.
+constexpr size_t FAILURE_ROOM = 68;
+
+} // namespace
 
 const PixelOffset SideLines[4][2] = {
     {{0, 0}, {10, 0}},
@@ -145,6 +154,17 @@ void drawopen(int16_t x, int16_t y, int16_t side) {
 
 void showcommands() {
     text_at(1, 1);
+    // A failure that the redraw would have replaced stands in place of the command list
+    // until the next key; the node count keeps its place when there is room.
+    const char* failure = kept_failure();
+    if (failure[0] != '\0') {
+        if (strlen(failure) < FAILURE_ROOM) {
+            print_text("%-68sNODES: %4d", failure, nodecount);
+        } else {
+            print_text("%.79s", failure);
+        }
+        return;
+    }
     print_text("Commands: ?,E,S,L,3,C,X,R,ESC                                       NODES: %4d",
                nodecount);
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "platform/harness/transcript.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/vga.h"
@@ -47,6 +48,7 @@ void screen_reset() {
     pen_x = 0;
     pen_y = 0;
     keyboard_reset();
+    clear_failure();
 }
 
 void set_graphics_mode() {

@@ -92,6 +92,7 @@ void commandloop() {
         frame_mode(FRAME_PLAN);
         waitkey();
         int16_t key = readkeystroke();
+        clear_failure();
         frame_clear_note();
         switch (key) {
         case '?':

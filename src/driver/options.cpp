@@ -10,6 +10,7 @@
 #include "model/maze.h"
 #include "platform/glue/program.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,16 +94,39 @@ static double optionchance(const char* text) {
     return strtod(number, nullptr);
 }
 
+// True when the value of -n, -w, -d or -a holds a number at its start (after blanks and a
+// sign): digits, or for a chance a decimal point and a digit.
+static bool holdsnumber(const char* text, bool fraction) {
+    while (*text == ' ' || *text == '\t') {
+        text++;
+    }
+    if (*text == '+' || *text == '-') {
+        text++;
+    }
+    if (fraction && *text == '.') {
+        text++;
+    }
+    return *text >= '0' && *text <= '9';
+}
+
+// The options the program passes over, and those without their number, are taken as the
+// original program took them; a line on standard error tells the user so.
+static void warnnonumber(const char* argument, const char* value, bool fraction, const char* what) {
+    if (!holdsnumber(value, fraction)) {
+        fprintf(stderr, "corrix: option '%.2s' has no number: the %s is 0\n", argument, what);
+    }
+}
+
 static void openoutput(const char* name) {
     if (strlen(name) >= static_cast<size_t>(OUTPUT_NAME_SIZE)) {
-        print_text("\nOutput file name too long (at most %d characters): '%s'\n",
-                   OUTPUT_NAME_SIZE - 1, name);
+        print_failure("\nOutput file name too long (at most %d characters): '%s'\n",
+                      OUTPUT_NAME_SIZE - 1, name);
         return;
     }
     memcpy(output_name, name, strlen(name) + 1);
     FILE* stream = fopen(output_name, "w");
     if (stream == nullptr) {
-        print_text("\nCould not open output file '%s'...\n", output_name);
+        print_failure("\nCould not open output file '%s'...\n", output_name);
         return;
     }
     out_stream = stream;
@@ -112,7 +136,7 @@ static void readmaze(const char* name) {
     size_t length = strlen(name);
     if (length >= static_cast<size_t>(INPUT_NAME_SIZE)) {
         // A name that does not fit the buffer cannot be opened: the reader's own message.
-        print_text("\n\nCould not open file '%s'...\n", name);
+        print_failure("\n\nCould not open file '%s'...\n", name);
         run_flags.loaded_from_file = 0;
     } else {
         memcpy(input_name, name, length + 1);
@@ -125,20 +149,25 @@ void parseoptions(int count, char** arguments) {
     for (int index = count - 1; index >= 1; index--) {
         const char* argument = arguments[index];
         if (argument[0] != '-' && argument[0] != '/') {
+            fprintf(stderr, "corrix: ignoring '%s': options begin with - or /\n", argument);
             continue;
         }
         const char* value = argument[1] != '\0' ? argument + 2 : argument + 1;
         switch (argument[1]) {
         case 'n':
+            warnnonumber(argument, value, false, "node target");
             maxnodes = optionnumber(value);
             break;
         case 'w':
+            warnnonumber(argument, value, true, "wall chance");
             wall_chance = optionchance(value);
             break;
         case 'd':
+            warnnonumber(argument, value, true, "door chance");
             door_chance = optionchance(value);
             break;
         case 'a':
+            warnnonumber(argument, value, true, "arch chance");
             arch_chance = optionchance(value);
             break;
         case 'o':
@@ -159,6 +188,7 @@ void parseoptions(int count, char** arguments) {
         case 'h':
             printusage();
         default:
+            fprintf(stderr, "corrix: ignoring unknown option '%s'\n", argument);
             break;
         }
     }

@@ -282,6 +282,7 @@ void editmaze() {
         }
 
         const int16_t key = read_key();
+        clear_failure();
         if (key == 0) {
             movecursor(read_key());
             continue;

@@ -182,7 +182,7 @@ static int16_t readmazefile(const char* name, bool clear_first) {
     }
     FILE* stream = openmaze(name);
     if (stream == nullptr) {
-        print_text("\n\nCould not open file '%s'...\n", name);
+        print_failure("\n\nCould not open file '%s'...\n", name);
         return 0;
     }
     if (clear_first) {
@@ -399,7 +399,7 @@ static void savetostream() {
     written = written && operationallowed() && fflush(out_stream) == 0 && !ferror(out_stream);
     if (!written) {
         clearstatus();
-        print_text("\aCould Not Write '%s'...\n", output_name);
+        print_failure("\aCould Not Write '%s'...\n", output_name);
     } else {
         frame_mark_saved(output_name);
     }
@@ -432,9 +432,9 @@ void savenodes() {
         frame_mark_saved(output_name);
     } else if (result == SAVE_NOT_OPENED) {
         clearstatus();
-        print_text("\aCould Not Open '%s' For Write...\n", output_name);
+        print_failure("\aCould Not Open '%s' For Write...\n", output_name);
     } else if (result == SAVE_NOT_WRITTEN) {
         clearstatus();
-        print_text("\aCould Not Write '%s'...\n", output_name);
+        print_failure("\aCould Not Write '%s'...\n", output_name);
     }
 }

@@ -66,7 +66,7 @@ static inline __attribute__((always_inline)) bool indexholds(int16_t cell) {
 
 static void listerror() {
     text_at(1, 1);
-    print_text("\n\t**** Error in checknodes ****\n");
+    print_failure("\n\t**** Error in checknodes ****\n");
 }
 
 // Puts cell into the first empty slot, which is slot `slot`.

@@ -76,7 +76,7 @@ void dumpscreen() {
 
     if (printer_abandoned) {
         clearstatus();
-        print_text("\aPrinter Not Ready: Dump Abandoned...\n");
+        print_failure("\aPrinter Not Ready: Dump Abandoned...\n");
         return;
     }
     initprinter();

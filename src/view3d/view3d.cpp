@@ -115,8 +115,14 @@ void draw3d() {
 
     for (;;) {
         clearstatus();
-        print_text("Commands: P");
+        // A print that failed says so here, in place of the prompt, until the next key.
+        if (kept_failure()[0] != '\0') {
+            print_text("%.79s", kept_failure());
+        } else {
+            print_text("Commands: P");
+        }
         int16_t key = read_key();
+        clear_failure();
         if (key == 'P' || key == 'p') {
             dumpscreen();
             continue;

@@ -75,6 +75,7 @@ struct Row {
     std::map<std::string, std::optional<std::string>> created;
     int message_count = -1; // how often the message appears, when it matters
     int saved_lines = -1;   // lines of after.dat, when only their number is known
+    std::string warning;    // standard error of a run that ends with code 0
 };
 
 void runrow(const Row& row) {
@@ -105,7 +106,7 @@ void runrow(const Row& row) {
         if (row.message_count >= 0) {
             EXPECT_EQ(count(transcript, row.message), static_cast<size_t>(row.message_count));
         }
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, row.warning);
     } else {
         EXPECT_EQ(run.err, row.message + "\n");
     }
@@ -162,7 +163,16 @@ TEST(BadInput, CommandLineOptions) {
          "Max Nodes: -32768\\n",
          {{"after.dat", ""}}},
         {"-n negative", {"--seed=1", "-n-5"}, SAVE, {}, 0, "Max Nodes: -5\\n", {{"after.dat", ""}}},
-        {"-n empty", {"--seed=1", "-n"}, SAVE, {}, 0, "Max Nodes: 0\\n", {{"after.dat", ""}}},
+        {"-n empty",
+         {"--seed=1", "-n"},
+         SAVE,
+         {},
+         0,
+         "Max Nodes: 0\\n",
+         {{"after.dat", ""}},
+         -1,
+         -1,
+         "corrix: option '-n' has no number: the node target is 0\n"},
         {"-n junk after the digits",
          {"--seed=1", "-n12abc"},
          SAVE,
