@@ -4,34 +4,12 @@
 #include <string>
 #include <vector>
 
-struct CorrixRun {
-    int exit_code;
-    std::string out;
-    std::string err;
-};
+#include "files.h"
+#include "process.h"
 
-// A temporary working directory, removed with its files when the object goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& content) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-
-  private:
-    std::string path_;
-};
+using CorrixRun = ProcessRun;
 
 // Runs corrix in dir with the arguments; the key script (if not empty) is written to
-// dir/keys.txt and passed with --keys. "--headless" is added unless window is true. A run
-// still going after a minute is killed (exit_code 137).
+// dir/keys.txt and passed with --keys. "--headless" is added unless window is true.
 CorrixRun run_corrix(const TempDir& dir, std::vector<std::string> args,
                      const std::string& script = "", bool window = false);
-
-// The lines of a transcript file.
-std::vector<std::string> read_lines(const std::string& path);

@@ -34,13 +34,6 @@ bool harnessfile(const std::string& name) {
     return name == "keys.txt" || name == "t.txt" || name == ".stdout" || name == ".stderr";
 }
 
-std::string readfile(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << stream.rdbuf();
-    return buffer.str();
-}
-
 // Every file and folder under root (folders marked), with the files' contents.
 std::map<std::string, std::string> snapshot(const std::string& root) {
     std::map<std::string, std::string> files;
@@ -49,17 +42,10 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
         if (harnessfile(name)) {
             continue;
         }
-        files[name] = entry.is_directory() ? std::string("<folder>") : readfile(entry.path());
+        files[name] =
+            entry.is_directory() ? std::string("<folder>") : read_file(entry.path().string());
     }
     return files;
-}
-
-size_t count(const std::string& text, const std::string& part) {
-    size_t found = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        found++;
-    }
-    return found;
 }
 
 struct Row {
@@ -104,7 +90,7 @@ void runrow(const Row& row) {
             EXPECT_NE(transcript.find(row.message), std::string::npos) << row.message;
         }
         if (row.message_count >= 0) {
-            EXPECT_EQ(count(transcript, row.message), static_cast<size_t>(row.message_count));
+            EXPECT_EQ(count_of(transcript, row.message), static_cast<size_t>(row.message_count));
         }
         EXPECT_EQ(run.err, row.warning);
     } else {
@@ -130,7 +116,7 @@ void runrow(const Row& row) {
         }
     }
     if (row.saved_lines >= 0) {
-        EXPECT_EQ(static_cast<int>(count(after["after.dat"], "\n")), row.saved_lines);
+        EXPECT_EQ(static_cast<int>(count_of(after["after.dat"], "\n")), row.saved_lines);
     }
 }
 
@@ -586,10 +572,10 @@ TEST(SavesThatLoseNothing, APrinterOnAFullDiskAbandonsTheDump) {
     std::string transcript = dir.read("t.txt");
     EXPECT_NE(transcript.find("\\aPrinter Not Ready: Dump Abandoned...\\n"), std::string::npos);
     // Abandoned: the strips stop before the 75th.
-    EXPECT_LT(count(transcript, "Line Count: "), 75u);
+    EXPECT_LT(count_of(transcript, "Line Count: "), 75u);
     EXPECT_EQ(dir.read("after.dat"), dir.read("before.dat"));
     // Even a dump small enough to sit in a write buffer is seen to fail while it runs.
-    EXPECT_EQ(count(dir.read("after.dat"), "\n"), 5u);
+    EXPECT_EQ(count_of(dir.read("after.dat"), "\n"), 5u);
     ASSERT_EQ(stat("/dev/full", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
 }

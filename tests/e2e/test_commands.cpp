@@ -8,10 +8,6 @@
 
 namespace {
 
-int count_lines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // The records of a maze file, sorted by column and then row.
 std::vector<std::string> sorted_records(const std::string& text) {
     std::vector<std::string> lines;

@@ -17,10 +17,6 @@ std::vector<std::string> prints(const std::vector<std::string>& transcript) {
     return result;
 }
 
-int count_lines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 TEST(Spine, UsageScreenIsPrintedLineByLineAndEndsWithCodeZero) {
     TempDir dir;
     CorrixRun run = run_corrix(dir, {"--transcript=t.txt", "-?"});

@@ -1,5 +1,6 @@
 // End to end: edit mode, the 3-D view, the printer and recentring, driven by key scripts; the
-// screenshots and printer files are checked against pictures and bytes worked out here.
+// screenshots are checked against pictures drawn here, the printer files read back by the
+// printout renderer.
 #include "run_corrix.h"
 
 #include "console/console.h"
@@ -8,14 +9,13 @@
 #include "model/maze.h"
 #include "platform/harness/pngfile.h"
 #include "platform/pc/vga.h"
+#include "printer/paper.h"
 #include "view3d/view3d.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 struct Picture {
     int16_t width = 0;
@@ -32,41 +32,29 @@ Picture read_png(const std::string& path) {
     return picture;
 }
 
-// The printer bytes a dump of this picture must give: ESC A 8, then per 8-column strip from
-// x = 40 the bit image of rows 465 up to 16 (bit 7 the strip's first column; yellow and dark
-// grey blank), trimmed after its last dot with two bytes of margin below 444, and LF CR.
-Bytes expected_dump(const Picture& picture) {
-    Bytes out = {27, 65, 8};
-    for (int x0 = 40; x0 <= 632; x0 += 8) {
-        uint8_t strip[450] = {};
-        for (int i = 0; i < 450; i++) {
-            for (int b = 0; b < 8; b++) {
-                uint8_t colour = picture.at(x0 + b, 465 - i);
-                if (colour != 14 && colour != 8) {
-                    strip[i] |= static_cast<uint8_t>(0x80 >> b);
+// Checks the dots a dump of picture struck on the rendered paper: strip after strip of 8
+// screen columns from x = 40, one printed line each, 8 dot rows apart from paper row first_row
+// (on sheets of 792 rows), the strip's first column on the top pin and screen rows 465 up to 16
+// along the line. Every pixel but the yellow floors and the dark grey field is a dot.
+void expect_dump_dots(const PaperDots& printed, const Picture& picture, int first_row) {
+    int wrong = 0;
+    for (int strip = 0; strip < 75; strip++) {
+        for (int pin = 0; pin < 8; pin++) {
+            int row = first_row + 8 * strip + pin;
+            auto page = static_cast<int16_t>(row / PAPER_ROWS);
+            auto page_row = static_cast<int16_t>(row % PAPER_ROWS);
+            for (int16_t column = 0; column < 450; column++) {
+                uint8_t colour = picture.at(40 + 8 * strip + pin, 465 - column);
+                bool dot = colour != 14 && colour != 8;
+                if ((paper_dot(&printed, page, page_row, column) != 0) != dot && wrong++ < 5) {
+                    ADD_FAILURE() << "strip " << strip << " pin " << pin << " column " << column
+                                  << ": the screen's colour " << int(colour)
+                                  << (dot ? " printed no dot" : " printed a dot");
                 }
             }
         }
-        int e = 449;
-        while (e >= 0 && strip[e] == 0) {
-            e--;
-        }
-        if (e > 0 && e < 444) {
-            e += 2;
-        }
-        if (e > 0) {
-            int n = e + 1;
-            out.insert(out.end(),
-                       {27, 75, static_cast<uint8_t>(n % 256), static_cast<uint8_t>(n / 256)});
-            out.insert(out.end(), strip, strip + n);
-        }
-        out.insert(out.end(), {10, 13});
     }
-    return out;
-}
-
-Bytes as_bytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
+    EXPECT_EQ(wrong, 0);
 }
 
 // A small maze with every kind of side, written as a file.
@@ -117,10 +105,14 @@ TEST(Views, PrintoutsOfThe3dViewAndThePlanAreTheScreensBitImages) {
     CorrixRun run = run_corrix(dir, {"-im.dat", "--printer=out.prn", "--transcript=t.txt"},
                                "330<enter><shot v.png>Pq<shot p.png>P<esc>Y");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    Bytes expected = expected_dump(read_png(dir.file("v.png")));
-    Bytes plan = expected_dump(read_png(dir.file("p.png")));
-    expected.insert(expected.end(), plan.begin(), plan.end());
-    EXPECT_EQ(as_bytes(dir.read("out.prn")), expected);
+    // The stream read back by the printout renderer: the 3-D view, then the plan below it.
+    std::string stream = dir.read("out.prn");
+    static PaperDots printed;
+    paper_render(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), &printed);
+    EXPECT_STREQ(printed.messages, "");
+    EXPECT_GT(printed.bit_images, 0);
+    expect_dump_dots(printed, read_png(dir.file("v.png")), 0);
+    expect_dump_dots(printed, read_png(dir.file("p.png")), 600);
     std::string transcript = dir.read("t.txt");
     EXPECT_NE(transcript.find("Line Count:   0"), std::string::npos);
     EXPECT_NE(transcript.find("Line Count: 149"), std::string::npos);

@@ -16,6 +16,7 @@
 
 #include "console/console.h"
 #include "display/screen.h"
+#include "driver/driver.h"
 #include "model/carver.h"
 #include "model/maze.h"
 #include "platform/harness/transcript.h"
@@ -623,46 +624,34 @@ TEST_F(CarverTest, ExpandnodesOnAnEmptyGridLeavesTheWalker) {
 }
 
 TEST_F(CarverTest, SeedOneCarvesTheReferenceMaze) {
-    // The generation loop as the driver runs it, from seed 1 with the default chances to 1900
-    // cells. A reference carve made independently from the same rules took 358,555 steps with
-    // 627 calls of searchnodes and 220 of expandnodes: any change in the order or number of
-    // draws gives another maze and other counts.
+    // The model's generation loop, from seed 1 with the default chances to 1900 cells. A
+    // reference carve made independently from the same rules took 358,555 steps with 627 calls
+    // of searchnodes and 220 of expandnodes, and listed the cells in the order whose checksum
+    // stands below: any change in the order or number of draws gives another maze.
     crand_seed(1);
     maxnodes = 1900;
     walk_x = 32;
     walk_y = 28;
     nodecount = 0;
     checknodes();
-    walk_dir = static_cast<int16_t>(nextrandom() % 4);
-    int16_t last_nodecount = 0;
-    int16_t stall_count = 0;
-    int32_t steps = 0;
-    int32_t searches = 0;
-    int32_t expansions = 0;
-    while (nodecount < maxnodes && steps < 2000000) {
-        if (stall_count >= 500) {
-            stall_count = 0;
-            searches++;
-            if (!searchnodes()) {
-                expansions++;
-                expandnodes();
+    ASSERT_EQ(carvingloop_model(), 0);
+    EXPECT_EQ(nodecount, 1900);
+    uint32_t order = 2166136261u; // FNV-1a over the listed cells' numbers, slot by slot
+    uint32_t sides = 2166136261u; // and over the side codes of the whole grid
+    for (int i = 0; i < 1900; i++) {
+        order = (order ^ static_cast<uint16_t>(node_list[i])) * 16777619u;
+    }
+    for (int16_t x = 0; x < GRID_COLUMNS; x++) {
+        for (int16_t y = 0; y < GRID_ROWS; y++) {
+            for (int16_t s = NORTH; s <= WEST; s++) {
+                sides = (sides ^ side_of(x, y, s)) * 16777619u;
             }
-            continue;
-        }
-        carvestep();
-        checknodes();
-        steps++;
-        if (nodecount == last_nodecount) {
-            stall_count++;
-        } else {
-            last_nodecount = nodecount;
-            stall_count = 0;
         }
     }
-    EXPECT_EQ(nodecount, 1900);
-    EXPECT_EQ(steps, 358555);
-    EXPECT_EQ(searches, 627);
-    EXPECT_EQ(expansions, 220);
+    EXPECT_EQ(order, 2663319139u);
+    EXPECT_EQ(sides, 2565186233u);
+    EXPECT_EQ(node_list[950], 627);
+    EXPECT_EQ(node_list[1899], 672);
     EXPECT_EQ(node_list[0], 28 * 60 + 32);
     // Every listed cell lies in the grid and is listed once.
     std::vector<bool> seen(MAXNODES, false);

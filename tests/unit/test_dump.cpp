@@ -2,6 +2,8 @@
 // (blank plan, trimming of the strips, the dot rule and bit order), the strip counter across
 // dumps, and a printer that cannot take the bytes.
 #include <gtest/gtest.h>
+
+#include "screen_text.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,14 +27,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int16_t STRIPS = 75;
-
-std::string statusrow(int columns) {
-    std::string text;
-    for (int column = 0; column < columns; column++) {
-        text += static_cast<char>(vga.cells[0][column]);
-    }
-    return text;
-}
 
 // The screen as the plan leaves it where nothing is drawn: dark grey field, black elsewhere.
 void blankplan() {
@@ -113,7 +107,7 @@ TEST_F(DumpTest, BlankPlanSendsOnlyLineEnds) {
     blankstrips(expected, STRIPS);
     EXPECT_EQ(printed(), expected);
     EXPECT_EQ(line_count, 75);
-    EXPECT_EQ(statusrow(16), "Line Count:  74 ");
+    EXPECT_EQ(status_row(16), "Line Count:  74 ");
 }
 
 TEST_F(DumpTest, StripIsTrimmedAfterItsLastDot) {
@@ -172,7 +166,7 @@ TEST_F(DumpTest, LineCountGoesOnAcrossDumps) {
     EXPECT_EQ(line_count, 75);
     dumpscreen();
     EXPECT_EQ(line_count, 150);
-    EXPECT_EQ(statusrow(16), "Line Count: 149 ");
+    EXPECT_EQ(status_row(16), "Line Count: 149 ");
 
     Bytes expected = opening();
     blankstrips(expected, STRIPS);
@@ -196,7 +190,7 @@ TEST_F(DumpTest, PrinterThatCannotTakeTheBytesAbandonsTheDump) {
         printerport_set_file(c.file.c_str());
         set_graphics_mode(); // all black: every strip is full of dots
         dumpscreen();
-        EXPECT_EQ(statusrow(36), "Printer Not Ready: Dump Abandoned...");
+        EXPECT_EQ(status_row(36), "Printer Not Ready: Dump Abandoned...");
         EXPECT_LT(line_count, 75);
     }
 }
@@ -208,7 +202,7 @@ TEST_F(DumpTest, EscapeGivesUpOnTheWaitAtOnce) {
     keyboard_push(27, 0);
     keyboard_push('z', 0);
     dumpscreen();
-    EXPECT_EQ(statusrow(36), "Printer Not Ready: Dump Abandoned...");
+    EXPECT_EQ(status_row(36), "Printer Not Ready: Dump Abandoned...");
     ASSERT_FALSE(keyboard_empty());
     EXPECT_EQ(read_key(), 'z');
 }

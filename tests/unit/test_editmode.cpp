@@ -14,6 +14,8 @@
 #include "platform/pc/vga.h"
 
 #include <gtest/gtest.h>
+
+#include "screen_text.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,11 +105,6 @@ void expectlist(const Cell* cells, int16_t count) {
         EXPECT_EQ(node_list[i], cellnumber(cells[i])) << "slot " << i;
     }
     EXPECT_EQ(node_list[count], NODE_EMPTY);
-}
-
-std::string textrow(int16_t row, int16_t columns) {
-    return std::string(reinterpret_cast<const char*>(vga.cells[row - 1]),
-                       static_cast<size_t>(columns));
 }
 
 std::string prompt(int16_t column, int16_t row) {
@@ -439,7 +436,7 @@ TEST_F(EditModeTest, KeysTable) {
         EXPECT_EQ(cursor_y, c.cursor.row);
         expectgrid(c.bytes, c.byte_count);
         expectlist(c.listed, c.listed_count);
-        EXPECT_EQ(textrow(1, 50), prompt(c.cursor.column, c.cursor.row));
+        EXPECT_EQ(cell_text(0, 0, 50), prompt(c.cursor.column, c.cursor.row));
         if (c.byte_count == 0) {
             // The cross was erased every time before a key was handled.
             EXPECT_TRUE(planareaunchanged());
@@ -538,7 +535,7 @@ TEST_F(EditModeTest, ShowMouseInfoTable) {
         pointer_y = c.pointer_y;
         mouse_buttons = c.buttons;
         showmouseinfo(c.column, c.row);
-        EXPECT_EQ(textrow(28, 27), c.text);
+        EXPECT_EQ(cell_text(27, 0, 27), c.text);
         EXPECT_EQ(vga.cells[27][27], ' ');
     }
 }
@@ -612,11 +609,11 @@ TEST_F(EditModeMouseTest, PointerMapsToTheCursorCell) {
 
         EXPECT_EQ(cursor_x, c.cell.column);
         EXPECT_EQ(cursor_y, c.cell.row);
-        EXPECT_EQ(textrow(1, 50), prompt(c.cell.column, c.cell.row));
+        EXPECT_EQ(cell_text(0, 0, 50), prompt(c.cell.column, c.cell.row));
         if (c.info != nullptr) {
-            EXPECT_EQ(textrow(28, 27), c.info);
+            EXPECT_EQ(cell_text(27, 0, 27), c.info);
         } else {
-            EXPECT_EQ(textrow(28, 27).find("MX:"), std::string::npos);
+            EXPECT_EQ(cell_text(27, 0, 27).find("MX:"), std::string::npos);
         }
         EXPECT_EQ(pointer_shown, -1);
         EXPECT_TRUE(planwithpointer(pointer_x, pointer_y));

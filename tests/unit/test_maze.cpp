@@ -29,14 +29,6 @@ namespace {
 
 const char* const LIST_ERROR = "\\n\\t**** Error in checknodes ****\\n";
 
-int countof(const std::string& text, const std::string& what) {
-    int count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        count++;
-    }
-    return count;
-}
-
 int filledslots() {
     int filled = 0;
     while (filled < NODE_SLOTS && node_list[filled] != NODE_EMPTY) {
@@ -204,7 +196,7 @@ TEST_P(MazeTest, AFullBoundRefusesANewCellAndKeepsTheList) {
     }
     Recording recording;
     listcell(5, 0);
-    EXPECT_EQ(countof(recording.text(), LIST_ERROR), 1);
+    EXPECT_EQ(count_of(recording.text(), LIST_ERROR), 1);
     EXPECT_EQ(nodecount, 5);
     EXPECT_EQ(filledslots(), 5);
 }
@@ -217,13 +209,13 @@ TEST_P(MazeTest, ABoundBelowTheCountSeesOnlyTheFirstSlots) {
     {
         Recording recording;
         listcell(2, 3); // slot 2: within the bound, found
-        EXPECT_EQ(countof(recording.text(), LIST_ERROR), 0);
+        EXPECT_EQ(count_of(recording.text(), LIST_ERROR), 0);
     }
     {
         Recording recording;
         listcell(6, 3); // slot 6: beyond the bound, not found, and no free slot seen
         listcell(9, 9); // a new cell: the first four slots are all taken
-        EXPECT_EQ(countof(recording.text(), LIST_ERROR), 2);
+        EXPECT_EQ(count_of(recording.text(), LIST_ERROR), 2);
     }
     EXPECT_EQ(nodecount, 8);
     EXPECT_EQ(filledslots(), 8);
@@ -321,7 +313,7 @@ class Differential {
         for (int step = 0; step < steps; step++) {
             Recording recording;
             operation(choose);
-            snapshots.push_back(snapshot(countof(recording.text(), LIST_ERROR)));
+            snapshots.push_back(snapshot(count_of(recording.text(), LIST_ERROR)));
         }
         return snapshots;
     }

@@ -3,6 +3,8 @@
 // trip, the save prompt, -o dumps, and a fault sweep proving that a failed save loses nothing.
 #include <gtest/gtest.h>
 
+#include "files.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -20,6 +22,7 @@
 
 #include "console/console.h"
 #include "display/screen.h"
+#include "driver/driver.h"
 #include "files/mazefile.h"
 #include "model/carver.h"
 #include "model/maze.h"
@@ -38,18 +41,6 @@ struct CellSides {
     std::array<uint8_t, 4> sides;
     bool operator==(const CellSides&) const = default;
 };
-
-std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writefile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
 
 // The listed cells with their sides, in list order.
 std::vector<CellSides> listed() {
@@ -159,7 +150,7 @@ class MazefileTest : public testing::Test {
     void record() { transcript_open(transcript_path_.c_str()); }
     std::string recorded() {
         transcript_close();
-        return readfile(transcript_path_);
+        return read_file(transcript_path_);
     }
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
@@ -178,7 +169,7 @@ class MazefileTest : public testing::Test {
         writenodes();
         out_stream = remembered;
         fclose(stream);
-        std::string text = readfile(file);
+        std::string text = read_file(file);
         fs::remove(file);
         return text;
     }
@@ -251,7 +242,7 @@ TEST_F(MazefileTest, ReaderTakesRecordsOfSixNumbers) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         maze_reset();
-        writefile(file, c.content);
+        write_file(file, c.content);
         walk_dir = EAST;
         EXPECT_EQ(readnodes(file.c_str()), -1);
         EXPECT_EQ(listed(), c.expected);
@@ -270,7 +261,7 @@ TEST_F(MazefileTest, RecordsAreLaidOverTheGridAndEveryOccupiedCellIsListed) {
     setcell(40, 3, {2, 0, 0, 0}, false); // occupied, not listed: listed after the load
     setcell(8, 8, {4, 4, 4, 4}, true);   // replaced by the file
     setcell(50, 1, {1, 0, 0, 0}, true);
-    writefile(path("over.dat"), "8 8 1 2 3 4\n20 20 4 0 0 0\n50 1 0 0 0 0\n");
+    write_file(path("over.dat"), "8 8 1 2 3 4\n20 20 4 0 0 0\n50 1 0 0 0 0\n");
     EXPECT_EQ(readnodes(path("over.dat").c_str()), -1);
     // (50, 1) was cleared by its record: no longer occupied, so not listed.
     EXPECT_EQ(listed(), (std::vector<CellSides>{{0, 0, {1, 1, 1, 1}},
@@ -333,14 +324,14 @@ TEST_F(MazefileTest, DevicesAndBinaryFilesNeverHang) {
             content += run % 2 == 0 ? static_cast<char>(bytes() & 0xFF)
                                     : alphabet[bytes() % alphabet.size()];
         }
-        writefile(path("noise.dat"), content);
+        write_file(path("noise.dat"), content);
         maze_reset();
         maxnodes = static_cast<int16_t>(run * 10);
         EXPECT_EQ(readnodes(path("noise.dat").c_str()), -1);
         expectsoundmodel();
     }
     // One huge line of digits is read to its end.
-    writefile(path("long.dat"), "1 1 1 1 1 1\n" + std::string(2000000, '7') + " 2 2 2 2 2\n");
+    write_file(path("long.dat"), "1 1 1 1 1 1\n" + std::string(2000000, '7') + " 2 2 2 2 2\n");
     maze_reset();
     EXPECT_EQ(readnodes(path("long.dat").c_str()), -1);
     EXPECT_EQ(listed(), (std::vector<CellSides>{{1, 1, {1, 1, 1, 1}}}));
@@ -363,7 +354,7 @@ TEST_F(MazefileTest, ATargetBelowTheOccupiedCellsIsRaisedToThemSoNoneIsLeftOut) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         maze_reset();
-        writefile(path("four.dat"), c.file);
+        write_file(path("four.dat"), c.file);
         maxnodes = c.target;
         record();
         EXPECT_EQ(readnodes(path("four.dat").c_str()), -1);
@@ -384,7 +375,7 @@ TEST_F(MazefileTest, TheLoadCommandReplacesTheMazeOnlyOnceTheFileOpens) {
     EXPECT_EQ(memcmp(&before, &maze_grid, sizeof before), 0);
     EXPECT_EQ(nodecount, 1);
     // An opened file replaces the whole grid, unlisted cells included.
-    writefile(path("two.dat"), " 5  6  1  2  3  4\n 7  8  4  4  4  4\n");
+    write_file(path("two.dat"), " 5  6  1  2  3  4\n 7  8  4  4  4  4\n");
     EXPECT_EQ(loadnodes(path("two.dat").c_str()), -1);
     EXPECT_EQ(occupiedcount(), 2);
     EXPECT_EQ(nodecount, 2);
@@ -393,7 +384,7 @@ TEST_F(MazefileTest, TheLoadCommandReplacesTheMazeOnlyOnceTheFileOpens) {
     EXPECT_EQ(side_of(10, 10, NORTH), SIDE_UNSET);
     EXPECT_EQ(side_of(0, 0, NORTH), SIDE_UNSET);
     // An empty file opens too: the load leaves an empty maze.
-    writefile(path("empty.dat"), "");
+    write_file(path("empty.dat"), "");
     EXPECT_EQ(loadnodes(path("empty.dat").c_str()), -1);
     EXPECT_EQ(occupiedcount(), 0);
     EXPECT_EQ(nodecount, 0);
@@ -439,31 +430,12 @@ TEST_F(MazefileTest, AFixtureReadsBackAsSortedLines) {
 }
 
 TEST_F(MazefileTest, ACarvedMazeSurvivesSaveAndLoad) {
-    // The generation loop, stall rule included.
+    // The model's generation loop, stall rule included.
     maxnodes = 400;
     walk_x = 32;
     walk_y = 28;
     checknodes();
-    walk_dir = static_cast<int16_t>(nextrandom() % 4);
-    int16_t last_nodecount = 0;
-    int16_t stall_count = 0;
-    for (int step = 0; step < 1000000 && nodecount < maxnodes; step++) {
-        if (stall_count >= 500) {
-            stall_count = 0;
-            if (!searchnodes()) {
-                expandnodes();
-            }
-            continue;
-        }
-        carvestep();
-        checknodes();
-        if (nodecount == last_nodecount) {
-            stall_count++;
-        } else {
-            last_nodecount = nodecount;
-            stall_count = 0;
-        }
-    }
+    ASSERT_EQ(carvingloop_model(), 0);
     ASSERT_EQ(nodecount, 400);
     // As the plan view leaves it: no listed cell with an unset side.
     for (int i = 0; i < nodecount; i++) {
@@ -478,7 +450,7 @@ TEST_F(MazefileTest, ACarvedMazeSurvivesSaveAndLoad) {
     std::string file = path("carved.dat");
     typeline(file);
     savenodes();
-    std::string first = readfile(file);
+    std::string first = read_file(file);
     EXPECT_EQ(first, dump());
 
     maze_reset();
@@ -507,7 +479,7 @@ TEST_F(MazefileTest, ACarvedMazeSurvivesSaveAndLoad) {
     for (const std::string& line : lines) {
         sorted += line;
     }
-    EXPECT_EQ(readfile(file), sorted);
+    EXPECT_EQ(read_file(file), sorted);
 }
 
 TEST_F(MazefileTest, TheSavePromptAsksForAName) {
@@ -520,7 +492,7 @@ TEST_F(MazefileTest, TheSavePromptAsksForAName) {
     EXPECT_EQ(transcript.substr(0, CLEAR_STATUS.size()), CLEAR_STATUS);
     EXPECT_NE(transcript.find(printed("Filename to save to?: ")), std::string::npos);
     EXPECT_EQ(transcript.find("Could Not"), std::string::npos);
-    EXPECT_EQ(readfile(file), " 5 12  1  2  4  1\r\n");
+    EXPECT_EQ(read_file(file), " 5 12  1  2  4  1\r\n");
     EXPECT_EQ(output_name, file);
     EXPECT_EQ(out_stream, stdout);
     EXPECT_EQ(entries(), std::vector<std::string>{"saved.dat"});
@@ -584,13 +556,13 @@ TEST_F(MazefileTest, ATypedNameIsCutToTheBuffer) {
 TEST_F(MazefileTest, SavingKeepsAnOldFilesPermissionsAndFollowsLinks) {
     setcell(1, 1, {1, 1, 1, 1}, true);
     std::string file = path("kept.dat");
-    writefile(file, "old\n");
+    write_file(file, "old\n");
     chmod(file.c_str(), 0640);
     fs::create_symlink("kept.dat", path("link.dat"));
     typeline(path("link.dat"));
     savenodes();
     EXPECT_TRUE(fs::is_symlink(path("link.dat")));
-    EXPECT_EQ(readfile(file), " 1  1  1  1  1  1\r\n");
+    EXPECT_EQ(read_file(file), " 1  1  1  1  1  1\r\n");
     struct stat status;
     ASSERT_EQ(stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -643,7 +615,7 @@ TEST_F(MazefileTest, AFileItsOwnerMayNotWriteIsNotReplaced) {
     record();
     savenodes();
     EXPECT_NE(recorded().find("Could Not Open"), std::string::npos);
-    EXPECT_EQ(readfile(file), " 2  2  1  1  1  1\r\n");
+    EXPECT_EQ(read_file(file), " 2  2  1  1  1  1\r\n");
 }
 
 // Every file operation of a save made to fail in turn: the old file stays byte for byte, or
@@ -656,7 +628,7 @@ TEST_F(MazefileTest, AFailedSaveLosesNothing) {
     std::string expected = dump();
     typeline(file);
     savenodes();
-    ASSERT_EQ(readfile(file), expected);
+    ASSERT_EQ(read_file(file), expected);
     int32_t operations = mazefile_operation_count();
     // Open, one write a line, flush, sync, close, rename.
     EXPECT_EQ(operations, nodecount + 5);
@@ -667,7 +639,7 @@ TEST_F(MazefileTest, AFailedSaveLosesNothing) {
                          << (old_file ? "over an old file" : "new file") << ", operation " << k);
             fs::remove(file);
             if (old_file) {
-                writefile(file, "the old maze\r\n");
+                write_file(file, "the old maze\r\n");
             }
             mazefile_fail_operation(k);
             record();
@@ -678,7 +650,7 @@ TEST_F(MazefileTest, AFailedSaveLosesNothing) {
             EXPECT_EQ(mazefile_operation_count(), k <= operations ? k : operations);
             EXPECT_EQ(out_stream, stdout);
             if (k > operations) {
-                EXPECT_EQ(readfile(file), expected);
+                EXPECT_EQ(read_file(file), expected);
                 EXPECT_EQ(transcript.find("Could Not"), std::string::npos);
                 continue;
             }
@@ -686,7 +658,7 @@ TEST_F(MazefileTest, AFailedSaveLosesNothing) {
                                          : "\aCould Not Write '" + file + "'...\n";
             EXPECT_NE(transcript.find(CLEAR_STATUS + printed(message)), std::string::npos);
             if (old_file) {
-                EXPECT_EQ(readfile(file), "the old maze\r\n");
+                EXPECT_EQ(read_file(file), "the old maze\r\n");
                 EXPECT_EQ(entries(), std::vector<std::string>{"maze.dat"});
             } else {
                 EXPECT_TRUE(entries().empty());
@@ -708,7 +680,7 @@ TEST_F(MazefileTest, AnOutputFileGetsOneCompleteDumpPerSave) {
     EXPECT_EQ(recorded(), ""); // no prompt, no message
     fflush(out_stream);
     const std::string once = " 2  3  1  1  4  1\r\n 2  4  4  1  1  1\r\n";
-    EXPECT_EQ(readfile(file), once + once);
+    EXPECT_EQ(read_file(file), once + once);
     EXPECT_EQ(mazefile_operation_count(), 3); // two lines and the flush
 
     // Each write and the flush made to fail in turn: the failure is shown every time.

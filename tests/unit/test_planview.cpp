@@ -2,6 +2,8 @@
 // shared lines, the grid's edges, the unset-to-wall rule) and the status line.
 #include <gtest/gtest.h>
 
+#include "screen_text.h"
+
 #include "mazecells.h"
 
 #include <cstring>
@@ -34,14 +36,6 @@ int16_t cellx(int16_t column) {
 
 int16_t celly(int16_t row) {
     return PLAN_TOP + CELL_SIZE * row;
-}
-
-std::string statusrow(int columns) {
-    std::string text;
-    for (int column = 0; column < columns; column++) {
-        text += static_cast<char>(vga.cells[0][column]);
-    }
-    return text;
 }
 
 // A figure as 11 text rows of 11 characters, (dx, dy) from the cell's top-left pixel:
@@ -212,7 +206,7 @@ TEST_F(PlanViewTest, EmptyPlanShowsOnlyTheFieldAndTheStatusLine) {
         for (int16_t side = NORTH; side <= WEST; side++) {
             EXPECT_EQ(side_of(30, 20, side), SIDE_UNSET);
         }
-        EXPECT_EQ(statusrow(11), "Commands: ?");
+        EXPECT_EQ(status_row(11), "Commands: ?");
     }
 }
 
@@ -373,12 +367,12 @@ TEST_F(PlanViewTest, StatusLineShowsTheCommandsAndTheNodeCount) {
     const std::string expected =
         "Commands: ?,E,S,L,3,C,X,R,ESC" + std::string(39, ' ') + "NODES:    3";
     ASSERT_EQ(expected.size(), 79u);
-    EXPECT_EQ(statusrow(79), expected);
+    EXPECT_EQ(status_row(79), expected);
     EXPECT_EQ(vga.cells[0][79], ' ');
 
     nodecount = 2700;
     showcommands();
-    EXPECT_EQ(statusrow(80).substr(68), "NODES: 2700 ");
+    EXPECT_EQ(status_row(80).substr(68), "NODES: 2700 ");
 }
 
 TEST_F(PlanViewTest, ClearStatusBlanksSixtyFourColumnsAndHomesTheCursor) {
@@ -388,11 +382,11 @@ TEST_F(PlanViewTest, ClearStatusBlanksSixtyFourColumnsAndHomesTheCursor) {
     print_text("%s", std::string(80, 'x').c_str());
     showcommands();
     clearstatus();
-    EXPECT_EQ(statusrow(80), std::string(68, ' ') + "NODES: 1234x");
+    EXPECT_EQ(status_row(80), std::string(68, ' ') + "NODES: 1234x");
     EXPECT_EQ(vga.cursor_row, 0);
     EXPECT_EQ(vga.cursor_column, 0);
     print_text("Angle?");
-    EXPECT_EQ(statusrow(6), "Angle?");
+    EXPECT_EQ(status_row(6), "Angle?");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // standard palette, and the screen's characters one line per text row.
 #include <gtest/gtest.h>
 
+#include "files.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,20 +19,6 @@
 #include "platform/pc/vga.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-    std::string text;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr) {
-        char chunk[4096];
-        size_t got = 0;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            text.append(chunk, got);
-        }
-        std::fclose(file);
-    }
-    return text;
-}
 
 class PngTest : public ::testing::Test {
   protected:
@@ -77,7 +65,7 @@ TEST_F(PngTest, RoundTripKeepsEveryIndexAndSize) {
 TEST_F(PngTest, FileIsAnEightBitPaletteImageWithTheStandardPalette) {
     std::memset(picture, 9, 16);
     ASSERT_TRUE(png_write_indices(path.c_str(), picture, 4, 4));
-    std::string file = read_all(path);
+    std::string file = read_file(path);
     ASSERT_GT(file.size(), 33u);
     EXPECT_EQ(file.compare(12, 4, "IHDR"), 0);
     EXPECT_EQ(static_cast<uint8_t>(file[24]), 8); // bit depth
@@ -145,7 +133,7 @@ TEST_F(PngTest, ScreenTextHasOneLinePerTextRow) {
     print_text("MX:   3");
     ASSERT_TRUE(screentext_write(path.c_str()));
     std::string expected = "Commands: ?\n" + std::string(26, '\n') + "MX:   3\n\n\n";
-    EXPECT_EQ(read_all(path), expected);
+    EXPECT_EQ(read_file(path), expected);
     EXPECT_FALSE(screentext_write("/nonexistent/dir/screen.txt"));
 }
 

@@ -3,6 +3,8 @@
 // be created or written makes the printer report itself off-line from then on.
 #include <gtest/gtest.h>
 
+#include "files.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,19 +13,6 @@
 #include "platform/pc/printerport.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-    std::string text;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr) {
-        int c = 0;
-        while ((c = std::fgetc(file)) != EOF) {
-            text.push_back(static_cast<char>(c));
-        }
-        std::fclose(file);
-    }
-    return text;
-}
 
 constexpr uint8_t READY = 0x90;
 
@@ -55,7 +44,7 @@ TEST_F(PrinterPortTest, BytesReachTheFileAndInitialisingSendsNone) {
         EXPECT_EQ(printerport_interrupt(2, 0), READY);
     }
     EXPECT_EQ(printerport_interrupt(1, 0), READY);
-    EXPECT_EQ(read_all(path), std::string("\x1b\x41\x08\x00\xff\x0a\x0d", 7));
+    EXPECT_EQ(read_file(path), std::string("\x1b\x41\x08\x00\xff\x0a\x0d", 7));
 }
 
 TEST_F(PrinterPortTest, TheRunEmptiesTheFileOnceAndLaterDumpsFollow) {
@@ -66,12 +55,12 @@ TEST_F(PrinterPortTest, TheRunEmptiesTheFileOnceAndLaterDumpsFollow) {
     printerport_set_file(path.c_str());
     printerport_interrupt(0, 'a');
     printerport_interrupt(1, 0);
-    EXPECT_EQ(read_all(path), "a");
+    EXPECT_EQ(read_file(path), "a");
     printerport_interrupt(0, 'b');
     printerport_close();
     printerport_interrupt(0, 'c');
     printerport_close();
-    EXPECT_EQ(read_all(path), "abc");
+    EXPECT_EQ(read_file(path), "abc");
 }
 
 TEST_F(PrinterPortTest, AFileThatCannotBeCreatedIsAnOffLinePrinter) {

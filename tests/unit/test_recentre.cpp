@@ -3,6 +3,8 @@
 // a list too small for the moved grid.
 #include <gtest/gtest.h>
 
+#include "files.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -56,13 +58,6 @@ std::vector<Cell> occupied() {
         }
     }
     return cells;
-}
-
-std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class RecentreTest : public testing::Test {
@@ -233,7 +228,7 @@ TEST_F(RecentreTest, CellsBeyondTheBoundStayInTheGridUnlisted) {
     transcript_open(path.c_str());
     centernodes(); // the centre of the first two cells: column 10, row 10
     transcript_close();
-    std::string text = readfile(path);
+    std::string text = read_file(path);
     std::remove(path.c_str());
     EXPECT_EQ(listed(), (std::vector<Cell>{{29, 22}, {30, 22}}));
     EXPECT_EQ(occupied(), (std::vector<Cell>{{29, 22}, {30, 22}, {31, 22}, {32, 22}}));

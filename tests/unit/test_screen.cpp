@@ -3,6 +3,8 @@
 // of the screen calls.
 #include <gtest/gtest.h>
 
+#include "screen_text.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,15 +23,6 @@
 #include "recording.h"
 
 namespace {
-
-std::string cell_text(int16_t row, int16_t column, size_t length) {
-    return std::string(reinterpret_cast<const char*>(&vga.cells[row][column]), length);
-}
-
-std::string cell_row(int16_t row) {
-    std::string text(reinterpret_cast<const char*>(vga.cells[row]), TEXT_COLUMNS);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 int count_pixels(uint8_t color) {
     int count = 0;

@@ -2,6 +2,8 @@
 // message for any other line, in a scratch directory for the .dat listing.
 #include <gtest/gtest.h>
 
+#include "screen_text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +19,6 @@
 #include "platform/pc/vga.h"
 
 namespace {
-
-std::string cell_row(int16_t row) {
-    std::string text(reinterpret_cast<const char*>(vga.cells[row]), TEXT_COLUMNS);
-    size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
 
 std::string pad(const char* name) {
     std::string text = name;

@@ -2,6 +2,8 @@
 // scrolling, character painting, the text dump, the keyboard ring and the random source.
 #include <gtest/gtest.h>
 
+#include "screen_text.h"
+
 #include <cstring>
 #include <string>
 
@@ -17,11 +19,6 @@ void put_text(const char* text) {
     for (const char* p = text; *p != '\0'; p++) {
         vga_put_char(static_cast<uint8_t>(*p));
     }
-}
-
-std::string cell_row(int16_t row) {
-    std::string text(reinterpret_cast<const char*>(vga.cells[row]), TEXT_COLUMNS);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 class VgaTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 // the angle and print prompts answered from the keyboard buffer.
 #include <gtest/gtest.h>
 
+#include "screen_text.h"
+
 #include "mazecells.h"
 #include <unistd.h>
 
@@ -43,14 +45,6 @@ void typekeys(const char* text) {
     for (const char* p = text; *p != '\0'; p++) {
         keyboard_push(static_cast<unsigned char>(*p), 0);
     }
-}
-
-std::string statusrow(int columns) {
-    std::string text;
-    for (int column = 0; column < columns; column++) {
-        text += static_cast<char>(vga.cells[0][column]);
-    }
-    return text;
 }
 
 class View3dTest : public ::testing::Test {
@@ -118,15 +112,30 @@ TEST_F(View3dTest, ProjectionAtTheBoundsFollowsTheStepOrder) {
 // At 90 degrees every level of a north or south face has a screen row of its own (row 465 - k
 // for a face near the top of the plan), so the whole texture shows; an east or west face
 // collapses onto one pixel column per level, where its last column (j = 9) is painted last.
+// The faces' textures written out by hand, level 0 (at the floor) first: each character a
+// colour index in hex, '.' transparent.
+using TextureRows = const char* const[10];
+TextureRows WALL_ROWS = {"7878787878", "8787878787", "7878787878", "8787878787", "7878787878",
+                         "8787878787", "7878787878", "8787878787", "7878787878", "0000000000"};
+TextureRows DOOR_ROWS = {"787aaaa878", "878aaaa787", "787aaaa878", "878aaaa787", "787aaaa878",
+                         "878aaaa787", "787aaaa878", "8787aa8787", "7878787878", "0000000000"};
+TextureRows ARCH_ROWS = {"dd......dd", "dd......dd", "dd......dd", "dd......dd", "dd......dd",
+                         "dd......dd", "7dd....dd8", "87dd..dd87", "787dddd878", "0000dd0000"};
+
+// A texture character's colour index, or -1 for a transparent pixel.
+int16_t texel(char c) {
+    return c == '.' ? -1 : static_cast<int16_t>(std::stoi(std::string(1, c), nullptr, 16));
+}
+
 TEST_F(View3dTest, FacesShowTheirTexturesEdgeOn) {
     struct Texture {
         const char* name;
         uint8_t code;
-        const FaceTexture* texture;
+        TextureRows& rows;
     } textures[] = {
-        {"wall", SIDE_WALL, &WALL_TEXTURE},
-        {"door", SIDE_DOOR, &DOOR_TEXTURE},
-        {"arch", SIDE_ARCH, &ARCH_TEXTURE},
+        {"wall", SIDE_WALL, WALL_ROWS},
+        {"door", SIDE_DOOR, DOOR_ROWS},
+        {"arch", SIDE_ARCH, ARCH_ROWS},
     };
     for (const Texture& t : textures) {
         for (int16_t side = NORTH; side <= WEST; side++) {
@@ -143,13 +152,13 @@ TEST_F(View3dTest, FacesShowTheirTexturesEdgeOn) {
                 int y = 465 - k;
                 if (side == NORTH || side == SOUTH) {
                     for (int16_t j = 0; j < 10; j++) {
-                        int16_t c = (*t.texture)[k][j];
+                        int16_t c = texel(t.rows[k][j]);
                         EXPECT_EQ(pixel(140 + j, y), c < 0 ? WHITE : c) << "k " << k << " j " << j;
                         drawn += c >= 0;
                     }
                 } else {
                     int x = side == EAST ? 150 : 140;
-                    EXPECT_EQ(pixel(x, y), (*t.texture)[k][9]) << "k " << k;
+                    EXPECT_EQ(pixel(x, y), texel(t.rows[k][9])) << "k " << k;
                     drawn++;
                 }
             }
@@ -289,7 +298,7 @@ TEST_F(View3dTest, AnglePromptTakesZeroToNinetyAndAsksAgainOtherwise) {
         draw3d();
         EXPECT_EQ(tilt_angle, c.angle);
         EXPECT_TRUE(keyboard_empty()) << "the answers were taken differently";
-        EXPECT_EQ(statusrow(12), "Commands: P ");
+        EXPECT_EQ(status_row(12), "Commands: P ");
     }
 }
 
@@ -312,7 +321,7 @@ TEST_F(View3dTest, PrintKeyPrintsAndPromptsAgain) {
     draw3d();
     EXPECT_EQ(line_count, 150);
     EXPECT_TRUE(keyboard_empty());
-    EXPECT_EQ(statusrow(11), "Commands: P");
+    EXPECT_EQ(status_row(11), "Commands: P");
 }
 
 TEST_F(View3dTest, ExtendedKeyLeavesTheViewWithItsScanCode) {

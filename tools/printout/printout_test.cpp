@@ -2,14 +2,12 @@
 // and messages checked, and the PNG pages read back pixel by pixel where dots must (not) be.
 // PDF output is checked for its header and page count, and its pages, rendered by poppler's
 // pdftoppm at the PNG's resolution, must show the same dots in the same places as the PNG pages.
+#include "files.h"
 #include "printer/paper.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,8 +15,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -51,43 +47,14 @@ class PrintoutTest : public ::testing::Test {
         return p;
     }
 
-    // Runs the program with args, its stdout and stderr into files of the work folder.
+    // Runs the program with args in the work folder, its stdout and stderr into files there.
     Outcome run(const std::vector<std::string>& args) const { return spawn(PRINTOUT_BINARY, args); }
 
     // Runs program (a path, or a name looked up in PATH) the same way.
     Outcome spawn(const std::string& program, const std::vector<std::string>& args) const {
-        std::vector<char*> argv;
-        std::string name = program;
-        argv.push_back(name.data());
-        std::vector<std::string> copies = args;
-        for (std::string& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        std::string out_file = path("stdout.txt");
-        std::string err_file = path("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        Outcome result{-1, ""};
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return result;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        if (WIFEXITED(wstatus)) {
-            result.status = WEXITSTATUS(wstatus);
-        }
-        std::ifstream err(err_file);
-        result.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-        return result;
+        ProcessRun ran = run_process(program, args, work.string());
+        EXPECT_NE(ran.exit_code, -1) << ran.err;
+        return Outcome{ran.exit_code >= 0 && ran.exit_code < 128 ? ran.exit_code : -1, ran.err};
     }
 
     fs::path work;
@@ -114,11 +81,6 @@ uint8_t dotpixel(const std::vector<uint8_t>& pixels, int row, int column) {
     int x = PAPER_LEFT_MARGIN_POINTS * 5 + column * 6 + 2;
     int y = row * 5 + 2;
     return pixels[static_cast<size_t>(y) * PAGE_PIXELS_WIDE + static_cast<size_t>(x)];
-}
-
-std::string readtext(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Reads a binary PGM (P5, 8-bit) as pdftoppm -gray writes it; false when it cannot be read.
@@ -311,7 +273,7 @@ TEST_F(PrintoutTest, PdfHasOnePageForEachSheet) {
         SCOPED_TRACE(c.out);
         Outcome r = run({c.in, path(c.out)});
         ASSERT_EQ(r.status, 0) << r.errors;
-        std::string pdf = readtext(path(c.out));
+        std::string pdf = read_file(path(c.out));
         EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
         EXPECT_NE(pdf.find(c.count), std::string::npos);
         EXPECT_NE(pdf.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);

@@ -2,21 +2,13 @@
 // transcript, so that a test can read what was printed and where.
 #pragma once
 
+#include "files.h"
 #include "platform/harness/transcript.h"
 
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <unistd.h>
-
-inline std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Recording {
   public:
@@ -34,7 +26,7 @@ class Recording {
     // The transcript so far; recording ends here.
     std::string text() {
         transcript_close();
-        return readfile(path_);
+        return read_file(path_);
     }
 
   private:
