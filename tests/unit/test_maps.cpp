@@ -9,7 +9,7 @@
 #include "maps/mapmaze.h"
 #include "maps/vtt.h"
 #include "model/maze.h"
-#include "unit/mazecells.h"
+#include "mazecells.h"
 
 #include <gtest/gtest.h>
 #include <memory>
