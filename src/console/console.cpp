@@ -18,6 +18,8 @@ namespace {
 
 constexpr int16_t PRINT_BUFFER_SIZE = 8192; // room for a message holding a whole path
 
+thread_local constinit bool muted = false;
+
 // Moves the text cursor one character back, to the end of the row above from column 1.
 void cursor_back() {
     if (vga.cursor_column > 0) {
@@ -30,7 +32,14 @@ void cursor_back() {
 
 } // namespace
 
+void console_mute(bool mute) {
+    muted = mute;
+}
+
 void text_at(int16_t row, int16_t column) {
+    if (muted) {
+        return;
+    }
     transcript_at(row, column);
     int16_t rows = vga_text_rows();
     int16_t r = static_cast<int16_t>(row < 1 ? 1 : (row > rows ? rows : row));
@@ -274,6 +283,9 @@ bool rewrites_the_same(const char* text, size_t length, int16_t* row, int16_t* c
 } // namespace
 
 void print_text(const char* format, ...) {
+    if (muted) {
+        return;
+    }
     char text[PRINT_BUFFER_SIZE];
     size_t length = 0;
     va_list values;
@@ -351,6 +363,9 @@ bool framingbyte(char c) {
 } // namespace
 
 void print_progress(const char* format, int value) {
+    if (muted) {
+        return;
+    }
     const ShownProgress& shown = shown_progress;
     if (format == shown.format && value == shown.value && vga.changes == shown.changes &&
         vga.cursor_row == shown.row && vga.cursor_column == shown.column) {
@@ -373,6 +388,9 @@ void console_reset() {
 }
 
 void print_failure(const char* format, ...) {
+    if (muted) {
+        return;
+    }
     char text[PRINT_BUFFER_SIZE];
     va_list values;
     va_start(values, format);

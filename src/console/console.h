@@ -6,6 +6,10 @@
 
 void console_reset(); // no progress line is taken as shown, no failure kept; progress lines
                       // are kept when shown
+// true: text_at, print_text, print_progress and print_failure do nothing on the calling
+// thread. The worker threads of a batch carve keep the model's messages off the one screen
+// this way.
+void console_mute(bool muted);
 
 void text_at(int16_t row, int16_t column); // 1-based
 // printf conventions, teletype output at the text cursor.

@@ -46,19 +46,30 @@ void draw_field() {
     }
 }
 
-void drawplan() {
-    set_graphics_mode();
-    draw_field();
-    drawfloors();
-
+void wall_unset_sides() {
     for_each_listed_cell([](int16_t, int16_t column, int16_t row) {
-        int16_t x = PLAN_LEFT + CELL_SIZE * column;
-        int16_t y = PLAN_TOP + CELL_SIZE * row;
         for (int16_t side = NORTH; side <= WEST; side++) {
             uint8_t& code = side_of(column, row, side);
             if (code == SIDE_UNSET) {
                 code = SIDE_WALL;
             }
+        }
+        return true;
+    });
+}
+
+void drawplan() {
+    set_graphics_mode();
+    draw_field();
+    drawfloors();
+
+    // A side is drawn from its own byte alone, so turning them all first draws the same.
+    wall_unset_sides();
+    for_each_listed_cell([](int16_t, int16_t column, int16_t row) {
+        int16_t x = PLAN_LEFT + CELL_SIZE * column;
+        int16_t y = PLAN_TOP + CELL_SIZE * row;
+        for (int16_t side = NORTH; side <= WEST; side++) {
+            uint8_t code = side_of(column, row, side);
             switch (code) {
             case SIDE_WALL:
                 drawwall(x, y, side);

@@ -28,6 +28,10 @@ constexpr int16_t FLOOR_HEIGHT = 10;
 // right edge, a line a row.
 void draw_field();
 void drawplan();
+// What drawing the plan does to the grid, without drawing: every unset side of a listed cell
+// becomes a wall. drawplan does this first; a batch carve does it before it saves a maze, as
+// the program saves one only after the plan has been drawn.
+void wall_unset_sides();
 void drawfloors();
 void drawwall(int16_t x, int16_t y, int16_t side);
 void drawdoor(int16_t x, int16_t y, int16_t side);

@@ -272,6 +272,10 @@ void writenodes() {
     }
 }
 
+bool dump_nodes_to(FILE* stream) {
+    return dumpnodes(stream);
+}
+
 // The directory part of path ("." for a bare name), for flushing the renamed entry.
 static void syncdirectory(const char* path) {
     char directory[PATH_SIZE];

@@ -18,6 +18,9 @@ int16_t readnodes(const char* name);
 // The load command's reader: as readnodes, but the grid is cleared once the file has opened.
 int16_t loadnodes(const char* name);
 void writenodes();
+// The node dump to a stream of the caller's, such as a batch carve's own file; false when a
+// line could not be written.
+bool dump_nodes_to(FILE* stream);
 void savenodes();
 
 // Fault injection for tests of saving: the k-th file operation of a save (open, write,

@@ -7,17 +7,17 @@
 #include "model/maze.h"
 #include "platform/pc/crand.h"
 
-double wall_chance = DEFAULT_WALL_CHANCE;
-double door_chance = DEFAULT_DOOR_CHANCE;
-double arch_chance = DEFAULT_ARCH_CHANCE;
+thread_local constinit double wall_chance = DEFAULT_WALL_CHANCE;
+thread_local constinit double door_chance = DEFAULT_DOOR_CHANCE;
+thread_local constinit double arch_chance = DEFAULT_ARCH_CHANCE;
 
 constexpr int16_t SCRIPT_SIZE = 4096;
 constexpr int16_t ROW_ENDS = 2 * GRID_ROWS;
 
 // Values queued by tests; nextrandom hands them out before it asks the generator again.
-static int16_t script_values[SCRIPT_SIZE];
-static int16_t script_count = 0;
-static int16_t script_next = 0;
+static thread_local constinit int16_t script_values[SCRIPT_SIZE] = {};
+static thread_local constinit int16_t script_count = 0;
+static thread_local constinit int16_t script_next = 0;
 
 // Blanks one of the progress messages of searchnodes and expandnodes.
 static const char* const BLANK_MESSAGE = "                      ";

@@ -8,9 +8,10 @@ constexpr double DEFAULT_WALL_CHANCE = 0.47;
 constexpr double DEFAULT_DOOR_CHANCE = 0.75;
 constexpr double DEFAULT_ARCH_CHANCE = 0.60;
 
-extern double wall_chance;
-extern double door_chance;
-extern double arch_chance;
+// One set a thread, as the model (see maze.h).
+extern thread_local constinit double wall_chance;
+extern thread_local constinit double door_chance;
+extern thread_local constinit double arch_chance;
 
 void carver_reset(); // the default chances
 

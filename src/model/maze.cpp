@@ -7,22 +7,22 @@
 
 #include <cstring>
 
-MazeGrid maze_grid;
-int16_t node_list[NODE_SLOTS];
-int16_t nodecount = 0;
-int16_t maxnodes = NODES_NOT_GIVEN;
-int16_t walk_x = 0;
-int16_t walk_y = 0;
-int16_t walk_dir = NORTH;
+thread_local constinit MazeGrid maze_grid = {};
+thread_local constinit int16_t node_list[NODE_SLOTS] = {};
+thread_local constinit int16_t nodecount = 0;
+thread_local constinit int16_t maxnodes = NODES_NOT_GIVEN;
+thread_local constinit int16_t walk_x = 0;
+thread_local constinit int16_t walk_y = 0;
+thread_local constinit int16_t walk_dir = NORTH;
 
 // The slot that holds each cell, NODE_EMPTY for a cell that is not listed, and the first empty
 // slot of the list (slots fill from 0 upward without gaps). first_empty is kept apart from
 // nodecount, which its owners may set on their own (the driver zeroes it before listing the
 // start cell), so that the index always describes the list itself.
-static int16_t slot_of[MAXNODES];
-static int16_t first_empty = 0;
+static thread_local constinit int16_t slot_of[MAXNODES] = {};
+static thread_local constinit int16_t first_empty = 0;
 // The benchmarks' switch to the literal scan; not part of the model, so maze_reset keeps it.
-static bool literal_scan = false;
+static thread_local constinit bool literal_scan = false;
 
 static void emptyindex() {
     for (int16_t& slot : slot_of) {

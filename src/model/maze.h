@@ -30,13 +30,15 @@ struct MazeGrid {
     uint8_t sides[GRID_COLUMNS][GRID_ROWS][4];
 };
 
-extern MazeGrid maze_grid;
-extern int16_t node_list[NODE_SLOTS];
-extern int16_t nodecount;
-extern int16_t maxnodes;
-extern int16_t walk_x;
-extern int16_t walk_y;
-extern int16_t walk_dir;
+// One model a thread: the program has one, and each worker of a batch carve its own. (constinit
+// lets every file reach them directly, with no check for an initialisation at run time.)
+extern thread_local constinit MazeGrid maze_grid;
+extern thread_local constinit int16_t node_list[NODE_SLOTS];
+extern thread_local constinit int16_t nodecount;
+extern thread_local constinit int16_t maxnodes;
+extern thread_local constinit int16_t walk_x;
+extern thread_local constinit int16_t walk_y;
+extern thread_local constinit int16_t walk_dir;
 
 // Everything back to the program's start: grid unset, list empty, nodecount 0,
 // maxnodes NODES_NOT_GIVEN, walker at (0, 0) heading north.

@@ -1,21 +1,29 @@
 // The map outputs' library: passages, statistics, routes, the picture frame, the primitives of
 // both styles and the Universal VTT geometry, on the sampler maze (every side code, bytes that
 // disagree, cells on the grid's edge, a record off the grid and a side of 263) and on tiny
-// mazes built a cell at a time. Expected values are worked out by hand from the fixture.
+// mazes built a cell at a time; and carving on several threads at once. Expected values are worked
+// out by hand from the fixture.
+#include "console/console.h"
+#include "display/screen.h"
 #include "files/mazefile.h"
 #include "maps/analysis.h"
+#include "maps/batch.h"
 #include "maps/drawing.h"
 #include "maps/mapjson.h"
 #include "maps/mapmaze.h"
 #include "maps/vtt.h"
-#include "model/maze.h"
 #include "mazecells.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "platform/pc/vga.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -331,6 +339,81 @@ TEST_F(MapsTest, MazeJsonNamesEverySide) {
     EXPECT_EQ(j["stats"]["loops"], 1);
     EXPECT_EQ(j["stats"]["sides"]["other"], 1);
     EXPECT_EQ(j["stats"]["longest_route"]["to"]["y"], 2);
+}
+
+} // namespace
+
+namespace {
+
+// The model a thread holds after a carve, as text: the side bytes of the listed cells in list
+// order.
+std::string carved(uint16_t seed, int16_t target) {
+    MapCarveSettings settings{target, 0.47, 0.75, 0.60};
+    map_carve(seed, &settings);
+    std::string text;
+    for_each_listed_cell([&](int16_t cell, int16_t x, int16_t y) {
+        text += std::to_string(cell);
+        for (int16_t side = NORTH; side <= WEST; side++) {
+            text += " " + std::to_string(side_of(x, y, side));
+        }
+        text += "\n";
+        return true;
+    });
+    return text;
+}
+
+TEST(MapCarve, ThreadsCarveAsOneThreadDoes) {
+    console_mute(true);
+    std::vector<std::string> alone;
+    for (uint16_t seed = 40; seed < 48; seed++) {
+        alone.push_back(carved(seed, 600));
+        EXPECT_EQ(nodecount, 600);
+        EXPECT_EQ(std::count(alone.back().begin(), alone.back().end(), '\n'), 600);
+    }
+    console_mute(false);
+    // Four threads at once, each carving every seed: none may disturb another's model,
+    // generator or chances.
+    std::vector<std::vector<std::string>> side_by_side(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < side_by_side.size(); t++) {
+        threads.emplace_back([t, &side_by_side] {
+            console_mute(true);
+            for (uint16_t seed = 40; seed < 48; seed++) {
+                side_by_side[t].push_back(carved(seed, 600));
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (const auto& results : side_by_side) {
+        EXPECT_EQ(results, alone);
+    }
+    // The carve leaves every listed cell decided, as drawing the plan does.
+    for (const std::string& maze : alone) {
+        EXPECT_EQ(maze.find(" 0"), std::string::npos);
+    }
+}
+
+TEST(MapCarve, AMutedThreadLeavesTheScreenAlone) {
+    console_mute(false);
+    screen_reset();
+    set_text_mode();
+    uint32_t changes = vga.changes;
+    std::thread worker([] {
+        console_mute(true);
+        maze_reset();
+        maxnodes = 50;
+        searchnodes(); // prints and blanks its message
+        expandnodes();
+    });
+    worker.join();
+    EXPECT_EQ(vga.changes, changes);
+    // The same messages unmuted do reach the screen.
+    maze_reset();
+    maxnodes = 50;
+    searchnodes();
+    EXPECT_NE(vga.changes, changes);
 }
 
 } // namespace

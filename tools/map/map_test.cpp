@@ -603,7 +603,8 @@ TEST_F(MapToolTest, HelpAndVersion) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
                                           {"export", "--help"},
                                           {"stats", "--help"},
-                                          {"route", "--help"}}) {
+                                          {"route", "--help"},
+                                          {"carve", "--help"}}) {
         SCOPED_TRACE(args[0]);
         Outcome h = map(args);
         EXPECT_EQ(h.status, 0);
@@ -615,6 +616,108 @@ TEST_F(MapToolTest, HelpAndVersion) {
         const std::string tail = "See corrix-map(1).\n";
         ASSERT_GE(h.out.size(), tail.size());
         EXPECT_EQ(h.out.substr(h.out.size() - tail.size()), tail);
+    }
+}
+
+int countlines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(MapToolTest, ASeedGivesTheMazeCorrixCarvesAndSaves) {
+    struct Case {
+        std::string seeds; // A..B
+        std::vector<std::string> options;
+        int jobs;
+    };
+    const Case cases[] = {
+        {"1..6", {"-n300"}, 3},
+        {"9..10", {"-n400", "-w0.6", "-d0.8", "-a0.5"}, 2},
+        // Beyond what carving reaches with these chances: both give up alike.
+        {"11..11", {"-n2300"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seeds);
+        std::vector<std::string> args = {"carve", "--seed=" + c.seeds, "--out=batch",
+                                         "--jobs=" + std::to_string(c.jobs)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Outcome batch = map(args);
+        ASSERT_EQ(batch.status, 0) << batch.err;
+        size_t dots = c.seeds.find("..");
+        int first = std::stoi(c.seeds.substr(0, dots));
+        int last = std::stoi(c.seeds.substr(dots + 2));
+        std::string stopped;
+        for (int seed = first; seed <= last; seed++) {
+            SCOPED_TRACE(seed);
+            std::vector<std::string> corrix_args = {"--seed=" + std::to_string(seed)};
+            corrix_args.insert(corrix_args.end(), c.options.begin(), c.options.end());
+            Outcome own = corrix(corrix_args, "Sown.dat<enter><esc>Y");
+            ASSERT_EQ(own.status, 0) << own.err;
+            std::string saved = readfile(path("own.dat"));
+            ASSERT_FALSE(saved.empty());
+            EXPECT_EQ(readfile(path("batch/corrix-" + std::to_string(seed) + ".dat")), saved);
+            if (!own.err.empty()) {
+                EXPECT_EQ(own.err, "carving stopped at " + std::to_string(countlines(saved)) +
+                                       " cells: the target 2300 cannot be reached\n");
+                stopped += "corrix-map: seed " + std::to_string(seed) + " stopped at " +
+                           std::to_string(countlines(saved)) +
+                           " cells: the target 2300 cannot be reached\n";
+            }
+        }
+        // Seeds that stopped short are named; no progress line off a terminal.
+        EXPECT_EQ(batch.err, stopped);
+        fs::remove_all(path("batch"));
+    }
+}
+
+TEST_F(MapToolTest, BatchesInEveryExportFormat) {
+    Outcome o = map({"carve", "--seed=20..23", "-n150", "--out=pictures", "--format=json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (int seed = 20; seed <= 23; seed++) {
+        nlohmann::json j = readjson(path("pictures/corrix-" + std::to_string(seed) + ".json"));
+        EXPECT_EQ(j["stats"]["listed"], 150) << seed;
+        // Saved mazes have been through the plan: no listed cell keeps an unset side.
+        EXPECT_EQ(j["stats"]["sides"]["unset"], 0) << seed;
+    }
+    for (const char* format : {"svg", "png", "pdf", "uvtt"}) {
+        SCOPED_TRACE(format);
+        Outcome f = map(
+            {"carve", "--seed=30", "-n100", "--out=pictures", std::string("--format=") + format});
+        ASSERT_EQ(f.status, 0) << f.err;
+        EXPECT_GT(fs::file_size(path(std::string("pictures/corrix-30.") + format)), 100u);
+    }
+    EXPECT_TRUE(readpng(path("pictures/corrix-30.png")).read);
+}
+
+TEST_F(MapToolTest, BadCarveOptions) {
+    std::ofstream(path("afile")) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--seed=5..2", "-n10", "--out=o"}, 2, "bad value '5..2' for --seed"},
+        {{"--seed=70000", "-n10", "--out=o"}, 2, "bad value '70000' for --seed"},
+        {{"--seed=x", "-n10", "--out=o"}, 2, "bad value 'x' for --seed"},
+        {{"--seed=1", "--out=o"}, 2, "carve needs -nN"},
+        {{"--seed=1", "-n0", "--out=o"}, 2, "bad value '0' for -n"},
+        {{"-n10", "--out=o"}, 2, "carve needs --seed"},
+        {{"--seed=1", "-n10"}, 2, "carve needs --out=DIR"},
+        {{"--seed=1", "-n10", "--out=o", "-wlots"}, 2, "bad value 'lots' for -w"},
+        {{"--seed=1", "-n10", "--out=o", "--format=bmp"}, 2, "bad value 'bmp' for --format"},
+        {{"--seed=1", "-n10", "--out=o", "--jobs=0"}, 2, "bad value '0' for --jobs"},
+        {{"--seed=1", "-n10", "--out=o", "--fast"}, 2, "unknown option '--fast'"},
+        {{"--seed=1", "-n10", "--out=afile"}, 1, "afile is not a folder"},
+        {{"--seed=1", "-n10", "--out=no/such"}, 1, "cannot make the folder no/such"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "carve");
+        Outcome o = map(args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(files(), (std::vector<std::string>{"afile"}));
     }
 }
 

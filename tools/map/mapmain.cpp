@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int32_t IMAGE_LIMIT = 16384; // pixels a side
-constexpr int32_t DEFAULT_PPG = 100;
 
 const char* const PASSAGE_RULE =
     "A boundary is a passage when both of its cells are listed and both of its\n"
@@ -45,6 +44,8 @@ void mainhelp(FILE* to) {
             "                               .uvtt (Universal VTT) or .json\n"
             "  stats IN.dat [--json]        count cells, sides, passages, dead ends, ...\n"
             "  route IN.dat X1,Y1 X2,Y2     the shortest route between two cells\n"
+            "  carve --seed=A[..B] -nN --out=DIR [options]\n"
+            "                               carve one maze per seed, as corrix does\n"
             "\n"
             "Each command takes --help. --version prints the version.\n"
             "\n"
@@ -172,9 +173,9 @@ bool parselength(const char* text, double* points) {
     return true;
 }
 
-enum Format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_VTT, FORMAT_JSON, FORMAT_UNKNOWN };
+} // namespace
 
-Format formatof(const char* name) {
+Format map_format_of(const char* name) {
     if (endswith(name, ".svg")) {
         return FORMAT_SVG;
     }
@@ -193,19 +194,7 @@ Format formatof(const char* name) {
     return FORMAT_UNKNOWN;
 }
 
-struct ExportOptions {
-    int16_t style = STYLE_PRINT;
-    int16_t grid = -1;
-    int32_t ppg = DEFAULT_PPG;
-    int16_t whole = 0;
-    bool route = false;
-    bool longest = false;
-    MapCell route_from{0, 0};
-    MapCell route_to{0, 0};
-    double paper_width = 595.2756; // A4, 210 x 297 mm
-    double paper_height = 841.8898;
-    double cell = 0.0;
-};
+namespace {
 
 __attribute__((format(printf, 2, 3))) int usageerror(const char* command, const char* format, ...) {
     fprintf(stderr, "corrix-map: ");
@@ -217,16 +206,10 @@ __attribute__((format(printf, 2, 3))) int usageerror(const char* command, const 
     return EXIT_USAGE;
 }
 
-// The one big state of the tool, off the stack: the maze copy and its pictures.
-struct Work {
-    MapMaze maze;
-    MapStats stats;
-    MapRoute route;
-    MapDrawing drawing;
-    MapVtt vtt;
-};
+} // namespace
 
-int writeexport(Work* w, const char* in, const char* out, Format format, const ExportOptions& o) {
+int map_write_export(MapWork* w, const char* in, const char* out, Format format,
+                     const ExportOptions& o) {
     MapFrame frame;
     map_frame(&w->maze, o.whole, &frame);
     const MapRoute* route = nullptr;
@@ -321,7 +304,9 @@ int writeexport(Work* w, const char* in, const char* out, Format format, const E
     return 0;
 }
 
-int exportcommand(int argc, char** argv, Work* w) {
+namespace {
+
+int exportcommand(int argc, char** argv, MapWork* w) {
     ExportOptions o;
     const char* files[2] = {nullptr, nullptr};
     int16_t file_count = 0;
@@ -398,7 +383,7 @@ int exportcommand(int argc, char** argv, Work* w) {
     if (file_count < 2) {
         return usageerror("export ", "%s", "export needs IN.dat and OUT");
     }
-    Format format = formatof(files[1]);
+    Format format = map_format_of(files[1]);
     if (format == FORMAT_UNKNOWN) {
         return usageerror("export ",
                           "unknown output format '%s' (use .svg, .pdf, .png, .dd2vtt, .uvtt or "
@@ -409,7 +394,7 @@ int exportcommand(int argc, char** argv, Work* w) {
     if (loaded != 0) {
         return loaded;
     }
-    return writeexport(w, files[0], files[1], format, o);
+    return map_write_export(w, files[0], files[1], format, o);
 }
 
 void printstats(const MapStats* s) {
@@ -431,7 +416,7 @@ void printstats(const MapStats* s) {
     printf("share of the grid  %.2f%%\n", s->share);
 }
 
-int statscommand(int argc, char** argv, Work* w) {
+int statscommand(int argc, char** argv, MapWork* w) {
     bool json = false;
     const char* in = nullptr;
     for (int i = 0; i < argc; i++) {
@@ -466,7 +451,7 @@ int statscommand(int argc, char** argv, Work* w) {
     return 0;
 }
 
-int routecommand(int argc, char** argv, Work* w) {
+int routecommand(int argc, char** argv, MapWork* w) {
     const char* words[3] = {nullptr, nullptr, nullptr};
     int16_t count = 0;
     for (int i = 0; i < argc; i++) {
@@ -560,7 +545,7 @@ int main(int argc, char** argv) {
         printf("corrix-map %s\n", CORRIX_VERSION);
         return 0;
     }
-    std::unique_ptr<Work> work(new Work);
+    std::unique_ptr<MapWork> work(new MapWork);
     if (strcmp(command, "export") == 0) {
         return exportcommand(argc - 2, argv + 2, work.get());
     }
@@ -569,6 +554,9 @@ int main(int argc, char** argv) {
     }
     if (strcmp(command, "route") == 0) {
         return routecommand(argc - 2, argv + 2, work.get());
+    }
+    if (strcmp(command, "carve") == 0) {
+        return map_carve_command(argc - 2, argv + 2);
     }
     fprintf(stderr, "corrix-map: unknown command '%s' (see corrix-map --help)\n", command);
     return EXIT_USAGE;

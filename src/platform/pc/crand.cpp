@@ -3,8 +3,9 @@
 #include "platform/pc/crand.h"
 
 namespace {
-uint32_t crand_state = 1; // the C library starts as if seeded with 1
-}
+// One generator a thread, as the model it carves (a worker of a batch carve seeds its own).
+thread_local constinit uint32_t crand_state = 1; // the C library starts as if seeded with 1
+} // namespace
 
 void crand_seed(uint16_t seed) {
     crand_state = seed;

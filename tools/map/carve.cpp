@@ -1,0 +1,300 @@
+// corrix-map carve: one maze per seed, carved with the program's own model and carver on
+// worker threads, each with a model, a random source and a muted console of its own, and
+// saved to DIR/corrix-S.EXT.
+#include "maptool.h"
+
+#include "console/console.h"
+#include "driver/driver.h"
+#include "files/mazefile.h"
+#include "maps/batch.h"
+#include "maps/mapoutput.h"
+#include "model/carver.h"
+#include "model/maze.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void carvehelp(FILE* to) {
+    fprintf(to,
+            "usage: corrix-map carve --seed=A[..B] -nN [-wF] [-dF] [-aF] --out=DIR\n"
+            "                        [--format=EXT] [--jobs=N]\n"
+            "Carves one maze for every seed from A to B (0 to 65535) with corrix's own model\n"
+            "and carver: seed S gives the maze that corrix --headless --seed=S -nN carves\n"
+            "and saves. Each goes to DIR/corrix-S.EXT (DIR is made when missing).\n"
+            "\n"
+            "Options:\n"
+            "  -nN             the number of cells to carve (1 to 32767)\n"
+            "  -wF -dF -aF     the wall, door and arch chances, as corrix takes them\n"
+            "                  (default 0.47, 0.75, 0.60)\n"
+            "  --format=EXT    dat (the default: corrix's maze file), or svg, pdf, png,\n"
+            "                  dd2vtt, uvtt or json, drawn as corrix-map export draws them\n"
+            "  --jobs=N        worker threads (default: one a core)\n"
+            "\n"
+            "A target that carving can no longer reach (a maze saturates near 1900 to 2000\n"
+            "cells with the default chances) ends that seed's carve after %d searches or\n"
+            "reopenings in a row without a new cell (each made after %d steps without\n"
+            "one); the maze is saved as far as it got and listed at the end on standard\n"
+            "error. On a terminal a progress line shows the seeds done and the mazes a\n"
+            "second.\n"
+            "\n"
+            "See corrix-map(1).\n",
+            static_cast<int>(CARVE_GIVEUP_STALLS), static_cast<int>(STALL_LIMIT));
+}
+
+__attribute__((format(printf, 1, 2))) int carveusage(const char* format, ...) {
+    fprintf(stderr, "corrix-map: ");
+    va_list values;
+    va_start(values, format);
+    vfprintf(stderr, format, values);
+    va_end(values);
+    fprintf(stderr, " (see corrix-map carve --help)\n");
+    return EXIT_USAGE;
+}
+
+// A whole decimal number within low..high.
+bool wholenumber(const char* text, long low, long high, long* value) {
+    char* end = nullptr;
+    errno = 0;
+    long n = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || n < low || n > high) {
+        return false;
+    }
+    *value = n;
+    return true;
+}
+
+// A chance: a finite decimal number, taken as it stands (corrix checks no range either).
+bool chance(const char* text, double* value) {
+    char* end = nullptr;
+    errno = 0;
+    double v = strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(v)) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+struct Batch {
+    uint16_t first_seed;
+    int32_t seeds;
+    MapCarveSettings settings;
+    std::string directory;
+    std::string extension;
+    bool dat;
+    Format format;
+
+    std::atomic<int32_t> next{0};
+    std::mutex lock;
+    std::condition_variable progress;
+    int32_t done = 0;
+    bool failed = false;
+    std::vector<std::pair<uint16_t, int16_t>> stopped; // seed, cells
+};
+
+bool savedat(const std::string& path) {
+    MapOutput output;
+    if (!map_output_open(&output, path.c_str())) {
+        fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(errno));
+        return false;
+    }
+    if (!dump_nodes_to(output.stream)) {
+        int error = errno;
+        map_output_abandon(&output);
+        fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(error));
+        return false;
+    }
+    if (!map_output_commit(&output)) {
+        fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void worker(Batch* b) {
+    console_mute(true);
+    std::unique_ptr<MapWork> work;
+    if (!b->dat) {
+        work = std::make_unique<MapWork>();
+    }
+    ExportOptions defaults;
+    for (;;) {
+        int32_t i = b->next.fetch_add(1);
+        if (i >= b->seeds) {
+            break;
+        }
+        uint16_t seed = static_cast<uint16_t>(b->first_seed + i);
+        int16_t gave_up = map_carve(seed, &b->settings);
+        std::string path = b->directory + "/corrix-" + std::to_string(seed) + "." + b->extension;
+        bool saved = false;
+        if (b->dat) {
+            saved = savedat(path);
+        } else {
+            map_take(&work->maze);
+            std::string name = "seed " + std::to_string(seed);
+            saved = work->maze.count > 0 && map_write_export(work.get(), name.c_str(), path.c_str(),
+                                                             b->format, defaults) == 0;
+            if (work->maze.count == 0) {
+                fprintf(stderr, "corrix-map: seed %d carved no cell; %s not written\n", seed,
+                        path.c_str());
+            }
+        }
+        std::lock_guard<std::mutex> guard(b->lock);
+        if (!saved) {
+            b->failed = true;
+        }
+        if (gave_up) {
+            b->stopped.emplace_back(seed, nodecount);
+        }
+        b->done++;
+        b->progress.notify_all();
+    }
+}
+
+} // namespace
+
+int map_carve_command(int argc, char** argv) {
+    long first = -1;
+    long last = -1;
+    long target = 0;
+    long jobs = static_cast<long>(std::thread::hardware_concurrency());
+    if (jobs < 1) {
+        jobs = 1;
+    }
+    MapCarveSettings settings{0, DEFAULT_WALL_CHANCE, DEFAULT_DOOR_CHANCE, DEFAULT_ARCH_CHANCE};
+    std::string directory;
+    std::string extension = "dat";
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        if (strcmp(a, "--help") == 0) {
+            carvehelp(stdout);
+            return 0;
+        }
+        if (strncmp(a, "--seed=", 7) == 0) {
+            std::string v(a + 7);
+            size_t dots = v.find("..");
+            std::string low = dots == std::string::npos ? v : v.substr(0, dots);
+            std::string high = dots == std::string::npos ? v : v.substr(dots + 2);
+            if (!wholenumber(low.c_str(), 0, 65535, &first) ||
+                !wholenumber(high.c_str(), 0, 65535, &last) || last < first) {
+                return carveusage("bad value '%s' for --seed (A or A..B, 0 <= A <= B <= 65535)",
+                                  a + 7);
+            }
+        } else if (strncmp(a, "-n", 2) == 0) {
+            if (!wholenumber(a + 2, 1, INT16_MAX, &target)) {
+                return carveusage("bad value '%s' for -n (a number of cells, 1 to 32767)", a + 2);
+            }
+        } else if (strncmp(a, "-w", 2) == 0 || strncmp(a, "-d", 2) == 0 ||
+                   strncmp(a, "-a", 2) == 0) {
+            double* value = a[1] == 'w'   ? &settings.wall_chance
+                            : a[1] == 'd' ? &settings.door_chance
+                                          : &settings.arch_chance;
+            if (!chance(a + 2, value)) {
+                return carveusage("bad value '%s' for -%c (a decimal number such as 0.47)", a + 2,
+                                  a[1]);
+            }
+        } else if (strncmp(a, "--out=", 6) == 0) {
+            directory = a + 6;
+            if (directory.empty()) {
+                return carveusage("%s", "--out needs a folder");
+            }
+        } else if (strncmp(a, "--format=", 9) == 0) {
+            extension = a + 9;
+            std::string probe = "x." + extension;
+            if (extension != "dat" && (extension.find('/') != std::string::npos ||
+                                       map_format_of(probe.c_str()) == FORMAT_UNKNOWN)) {
+                return carveusage("bad value '%s' for --format (dat, svg, pdf, png, dd2vtt, "
+                                  "uvtt or json)",
+                                  a + 9);
+            }
+        } else if (strncmp(a, "--jobs=", 7) == 0) {
+            if (!wholenumber(a + 7, 1, 1024, &jobs)) {
+                return carveusage("bad value '%s' for --jobs (1 to 1024 threads)", a + 7);
+            }
+        } else {
+            return carveusage("unknown option '%s'", a);
+        }
+    }
+    if (first < 0) {
+        return carveusage("%s", "carve needs --seed=A or --seed=A..B");
+    }
+    if (target == 0) {
+        return carveusage("%s", "carve needs -nN, the number of cells");
+    }
+    if (directory.empty()) {
+        return carveusage("%s", "carve needs --out=DIR");
+    }
+    if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "corrix-map: cannot make the folder %s: %s\n", directory.c_str(),
+                strerror(errno));
+        return EXIT_BAD_INPUT;
+    }
+    struct stat status;
+    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        fprintf(stderr, "corrix-map: %s is not a folder\n", directory.c_str());
+        return EXIT_BAD_INPUT;
+    }
+
+    Batch batch;
+    batch.first_seed = static_cast<uint16_t>(first);
+    batch.seeds = static_cast<int32_t>(last - first + 1);
+    settings.target = static_cast<int16_t>(target);
+    batch.settings = settings;
+    batch.directory = directory;
+    batch.extension = extension;
+    batch.dat = extension == "dat";
+    batch.format = batch.dat ? FORMAT_UNKNOWN : map_format_of(("x." + extension).c_str());
+
+    int32_t workers = static_cast<int32_t>(std::min<long>(jobs, batch.seeds));
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int32_t k = 0; k < workers; k++) {
+        threads.emplace_back(worker, &batch);
+    }
+    // The progress line, on a terminal only: seeds done of all, and mazes a second.
+    bool terminal = isatty(STDERR_FILENO) != 0;
+    {
+        std::unique_lock<std::mutex> guard(batch.lock);
+        while (batch.done < batch.seeds) {
+            batch.progress.wait_for(guard, std::chrono::milliseconds(200));
+            if (terminal) {
+                double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                fprintf(stderr, "\rcarving: %d of %d seeds, %.1f mazes/s", batch.done, batch.seeds,
+                        seconds > 0 ? batch.done / seconds : 0.0);
+                fflush(stderr);
+            }
+        }
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    if (terminal) {
+        fprintf(stderr, "\n");
+    }
+    std::sort(batch.stopped.begin(), batch.stopped.end());
+    for (const auto& [seed, cells] : batch.stopped) {
+        fprintf(stderr,
+                "corrix-map: seed %d stopped at %d cells: the target %ld cannot be reached\n", seed,
+                cells, target);
+    }
+    return batch.failed ? EXIT_BAD_INPUT : 0;
+}
