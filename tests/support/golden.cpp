@@ -48,8 +48,10 @@ std::string keep_actual(const std::string& bytes, const std::string& name, const
                         const std::string& what) {
     std::string kept = actual_path(name, ending);
     write_file(kept, bytes);
-    return what + "; the actual " + (std::string(ending) == ".png" ? "picture" : "bytes") +
-           " are in " + kept + " (compare with " + golden_path(name, ending) + ")";
+    const char* actual =
+        std::string(ending) == ".png" ? "the actual picture is" : "the actual bytes are";
+    return what + "; " + actual + " in " + kept + " (compare with " + golden_path(name, ending) +
+           ")";
 }
 
 } // namespace
