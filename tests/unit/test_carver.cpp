@@ -3,6 +3,8 @@
 // draws, searchnodes and expandnodes with their progress messages, and nextrandom's fallback.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "mazecells.h"
 
 #include "recording.h"
@@ -41,9 +43,7 @@ void script(std::vector<int16_t> values) {
 class CarverTest : public testing::Test {
   protected:
     void SetUp() override {
-        screen_reset();
-        maze_reset();
-        carver_reset();
+        start_program();
         crand_seed(1);
     }
     void TearDown() override {

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "program.h"
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,15 +33,7 @@ namespace {
 class DriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char message[256];
-        ASSERT_TRUE(host_open(true, 1, message, sizeof message));
-        screen_reset();
-        input_reset();
-        maze_reset();
-        carver_reset();
-        mazefile_reset();
-        mouse_reset();
-        driver_reset();
+        start_program();
         char pattern[] = "/tmp/corrix-driver-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;

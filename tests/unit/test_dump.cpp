@@ -3,6 +3,8 @@
 // dumps, and a printer that cannot take the bytes.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "screen_text.h"
 #include <unistd.h>
 
@@ -67,11 +69,7 @@ void graphics(Bytes& bytes, const Bytes& data) {
 class DumpTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        maze_reset();
-        screen_reset();
-        input_reset();
-        dump_reset();
-        printerport_reset();
+        start_program();
         printer_file =
             ::testing::TempDir() + "corrix_dump_test_" + std::to_string(getpid()) + ".prn";
         std::remove(printer_file.c_str());

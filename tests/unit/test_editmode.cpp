@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "screen_text.h"
 #include <unistd.h>
 
@@ -117,14 +119,8 @@ std::string prompt(int16_t column, int16_t row) {
 class EditModeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        screen_reset();
-        keyboard_reset();
-        keyscript_reset();
-        input_reset();
-        maze_reset();
+        start_program();
         mousedrv_reset(false);
-        mouse_reset();
-        editmode_reset();
     }
 
     // The plan over the listed cells, as the command loop shows it before E.

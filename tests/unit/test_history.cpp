@@ -4,6 +4,8 @@
 // the maze unsaved.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include <cstring>
 #include <vector>
 
@@ -57,11 +59,7 @@ void change(int k) {
 
 class HistoryTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        maze_reset();
-        frame_reset();
-        history_reset();
-    }
+    void SetUp() override { start_program(); }
 };
 
 TEST_F(HistoryTest, UndoAndRedoWalkThroughEveryStateExactly) {

@@ -2,6 +2,8 @@
 // one turn of the key script, and a headless run whose script is spent ends the program.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,15 +40,7 @@ int wait_exit_code(int32_t timeout_ms) {
 
 class InputTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char message[128];
-        ASSERT_TRUE(host_open(true, 1, message, sizeof message));
-        input_reset();
-        keyscript_reset();
-        keyboard_reset();
-        mousedrv_reset(true);
-        vga_reset();
-    }
+    void SetUp() override { start_program(); }
     void TearDown() override { keyscript_reset(); }
 };
 

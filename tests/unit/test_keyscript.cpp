@@ -3,6 +3,8 @@
 // counting key polls from the moment the keystroke before it has been read.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,11 +60,7 @@ bool key_poll() {
 class KeyScriptTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        keyscript_reset();
-        keyboard_reset();
-        input_reset();
-        mousedrv_reset(true);
-        vga_reset();
+        start_program();
         char name[] = "/tmp/corrix-keyscript-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;

@@ -3,6 +3,8 @@
 // random sequences of listing, bounds, clears, reloads and recentring.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "mazecells.h"
 
 #include "recording.h"
@@ -40,11 +42,7 @@ int filledslots() {
 class MazeTest : public testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        screen_reset();
-        maze_reset();
-        carver_reset();
-        recentre_reset();
-        mazefile_reset();
+        start_program();
         crand_seed(1);
         maze_use_literal_scan(GetParam());
     }

@@ -3,6 +3,8 @@
 // trip, the save prompt, -o dumps, and a fault sweep proving that a failed save loses nothing.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "files.h"
 
 #include <algorithm>
@@ -123,11 +125,7 @@ const std::string CLEAR_STATUS = "at 1 1\n" + printed(std::string(64, ' ')) + "a
 class MazefileTest : public testing::Test {
   protected:
     void SetUp() override {
-        screen_reset();
-        maze_reset();
-        carver_reset();
-        recentre_reset();
-        mazefile_reset();
+        start_program();
         crand_seed(1);
         char pattern[] = "/tmp/cxm.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include <cstring>
 
 namespace {
@@ -64,11 +66,7 @@ bool screenequals(const uint8_t (*pixels)[SCREEN_WIDTH]) {
 class MouseTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        vga_reset();
-        screen_reset();
-        keyboard_reset();
-        mousedrv_reset(true);
-        mouse_reset();
+        start_program();
         set_graphics_mode();
         // A picture of every colour, so that each exclusive-or shows.
         for (int16_t y = 0; y < SCREEN_HEIGHT; ++y) {

@@ -2,6 +2,8 @@
 // shared lines, the grid's edges, the unset-to-wall rule) and the status line.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "screen_text.h"
 
 #include "mazecells.h"
@@ -108,11 +110,7 @@ const Figure OPEN_FIGURES[4] = {
 
 class PlanViewTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        maze_reset();
-        keyboard_reset();
-        screen_reset();
-    }
+    void SetUp() override { start_program(); }
 };
 
 TEST_F(PlanViewTest, SideFiguresOnAllFourSides) {

@@ -2,6 +2,8 @@
 // standard palette, and the screen's characters one line per text row.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "files.h"
 
 #include <unistd.h>
@@ -23,9 +25,8 @@ namespace {
 class PngTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        start_program();
         transcript_close();
-        keyscript_reset();
-        screen_reset();
         char name[] = "/tmp/corrix-png-XXXXXX";
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);

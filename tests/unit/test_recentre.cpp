@@ -3,6 +3,8 @@
 // a list too small for the moved grid.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "files.h"
 
 #include <cstdio>
@@ -62,11 +64,7 @@ std::vector<Cell> occupied() {
 
 class RecentreTest : public testing::Test {
   protected:
-    void SetUp() override {
-        screen_reset();
-        maze_reset();
-        recentre_reset();
-    }
+    void SetUp() override { start_program(); }
     void TearDown() override {
         transcript_close();
         maze_reset();

@@ -3,6 +3,8 @@
 // of the screen calls.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "screen_text.h"
 
 #include <unistd.h>
@@ -50,10 +52,8 @@ void push_keys(const char* keys) {
 class ScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        start_program();
         transcript_close();
-        keyscript_reset();
-        input_reset();
-        screen_reset();
     }
     void TearDown() override { transcript_close(); }
 };

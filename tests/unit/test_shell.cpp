@@ -2,6 +2,8 @@
 // message for any other line, in a scratch directory for the .dat listing.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "screen_text.h"
 
 #include <sys/stat.h>
@@ -29,9 +31,8 @@ std::string pad(const char* name) {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        start_program();
         transcript_close();
-        keyscript_reset();
-        screen_reset();
         ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
         char name[] = "/tmp/corrix-dir-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);

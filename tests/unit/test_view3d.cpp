@@ -2,6 +2,8 @@
 // the angle and print prompts answered from the keyboard buffer.
 #include <gtest/gtest.h>
 
+#include "program.h"
+
 #include "screen_text.h"
 
 #include "mazecells.h"
@@ -50,12 +52,7 @@ void typekeys(const char* text) {
 class View3dTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        maze_reset();
-        screen_reset();
-        input_reset();
-        view3d_reset();
-        dump_reset();
-        printerport_reset();
+        start_program();
         printer_file =
             ::testing::TempDir() + "corrix_view3d_test_" + std::to_string(getpid()) + ".prn";
         printerport_set_file(printer_file.c_str());
