@@ -129,6 +129,17 @@ for page in "${pages[@]}"; do
     head -c 8 "$page" | od -An -tx1 | grep -q "89 50 4e 47 0d 0a 1a 0a" || fail "$page is not a PNG"
 done
 
+# The saved maze through corrix-map, when the package has it: a picture and the statistics.
+if [ -x "$TARGET/usr/bin/corrix-map" ]; then
+    asplayer sh -c 'cd ~/run && corrix-map export maze.dat maze.svg && corrix-map export maze.dat maze.png' ||
+        fail "corrix-map export failed"
+    grep -q '<svg' "$RUN/maze.svg" || fail "maze.svg is not an SVG picture"
+    head -c 8 "$RUN/maze.png" | od -An -tx1 | grep -q "89 50 4e 47 0d 0a 1a 0a" || fail "maze.png is not a PNG"
+    asplayer sh -c 'cd ~/run && corrix-map stats maze.dat' >"$RUN/stats.txt" || fail "corrix-map stats failed"
+    grep -Eq '^listed cells +300$' "$RUN/stats.txt" ||
+        fail "corrix-map stats does not count 300 listed cells: $(head -n 1 "$RUN/stats.txt")"
+fi
+
 # The desktop entry's command: corrix in ~/corrix (this user has no documents folder).
 exec_line=$(sed -n 's/^Exec=//p' "$TARGET"/usr/share/applications/*.desktop)
 asplayer sh -c 'printf "%s" "Smenu.dat<enter><esc>Y" > ~/run/save.keys'
