@@ -117,19 +117,16 @@ static void warnnonumber(const char* argument, const char* value, bool fraction,
     }
 }
 
-static void openoutput(const char* name) {
+// -o: the file is only checked here; nothing is created or emptied until the first S.
+static void outputoption(const char* name) {
     if (strlen(name) >= static_cast<size_t>(OUTPUT_NAME_SIZE)) {
         print_failure("\nOutput file name too long (at most %d characters): '%s'\n",
                       OUTPUT_NAME_SIZE - 1, name);
         return;
     }
-    memcpy(output_name, name, strlen(name) + 1);
-    FILE* stream = fopen(output_name, "w");
-    if (stream == nullptr) {
-        print_failure("\nCould not open output file '%s'...\n", output_name);
-        return;
+    if (!openoutput(name)) {
+        print_failure("\nCould not open output file '%s'...\n", name);
     }
-    out_stream = stream;
 }
 
 static void readmaze(const char* name) {
@@ -171,7 +168,7 @@ void parseoptions(int count, char** arguments) {
             arch_chance = optionchance(value);
             break;
         case 'o':
-            openoutput(value);
+            outputoption(value);
             break;
         case 'i':
             readmaze(value);

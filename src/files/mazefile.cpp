@@ -1,11 +1,14 @@
 // The maze text file: the reader that lays records of six numbers over the grid and lists the
 // result column by column, the node dump of the listed cells, and the save command, which
-// replaces a file only once the complete new dump is safely on disk.
+// replaces a file only once the complete new dump is safely on disk. With an output file named
+// on the command line each save replaces that file with all of the run's dumps so far, so it
+// always holds whole dumps, and a file that was never saved to is never touched.
 #include "files/mazefile.h"
 
 #include "console/console.h"
 #include "display/planview.h"
 #include "model/maze.h"
+#include "platform/disk/outfile.h"
 #include "platform/glue/frame.h"
 
 #include <cerrno>
@@ -21,14 +24,19 @@ char output_name[OUTPUT_NAME_SIZE];
 char input_name[INPUT_NAME_SIZE];
 
 constexpr int16_t RECORD_NUMBERS = 6;
-constexpr int16_t LINE_SIZE = 32;   // the longest line, side bytes of 255 included, is 23
-constexpr int32_t PATH_SIZE = 4096; // the system's longest path, the terminating zero included
-constexpr const char* TEMPORARY_SUFFIX = ".XXXXXX";
+constexpr int16_t LINE_SIZE = 32;      // the longest line, side bytes of 255 included, is 23
+constexpr size_t COPY_SIZE = 1u << 16; // the earlier dumps are copied this much at a time
 
-// Fault injection for the tests of saving, and the count of the last save's file operations.
-static int32_t fail_operation = 0;
-static int32_t operation_count = 0;
-static bool save_running = false;
+enum OutputMode : int16_t {
+    OUTPUT_PROMPT = 0, // no -o: S asks for a name
+    OUTPUT_FILE = 1,   // -o named a file: each S replaces it with all of the run's dumps
+    OUTPUT_STREAM = 2, // -o named a FIFO or a device: out_stream, open for the whole run
+};
+
+static int16_t output_mode = OUTPUT_PROMPT;
+// The file the last S with -o put in place, open for reading: the run's dumps so far.
+static int saved_dumps = -1;
+static char copy_buffer[COPY_SIZE];
 
 enum SaveResult : int16_t {
     SAVE_DONE = 0,
@@ -40,31 +48,27 @@ void mazefile_reset() {
     out_stream = stdout;
     output_name[0] = '\0';
     input_name[0] = '\0';
-    fail_operation = 0;
-    operation_count = 0;
-    save_running = false;
+    output_mode = OUTPUT_PROMPT;
+    if (saved_dumps >= 0) {
+        close(saved_dumps);
+        saved_dumps = -1;
+    }
+    outfile_count_operations(false);
+    outfile_fail_operation(0, false);
 }
 
 void mazefile_fail_operation(int32_t k) {
-    fail_operation = k;
+    outfile_fail_operation(k, false);
 }
 
 int32_t mazefile_operation_count() {
-    return operation_count;
+    return outfile_operation_count();
 }
 
 // One file operation of a save is about to run: counted, and refused when it is the one a
 // test asked to fail.
 static bool operationallowed() {
-    if (!save_running) {
-        return true;
-    }
-    operation_count++;
-    if (operation_count == fail_operation) {
-        errno = EIO;
-        return false;
-    }
-    return true;
+    return outfile_operation();
 }
 
 // One number of a record as the reader met it. Side bytes take the low 8 bits of the number
@@ -139,8 +143,8 @@ static bool inrange(const FileNumber& number, int16_t limit) {
 }
 
 // Opens a maze file for reading. A directory opens on this system but is no file of records;
-// it is refused as a name that cannot be opened. A pipe or device is opened without waiting
-// for a writer, so that reading one that has nothing to give ends at once instead of hanging.
+// it is refused as a name that cannot be opened. A FIFO is opened without waiting for a
+// writer, so that one nobody writes to ends at once instead of hanging.
 static FILE* openmaze(const char* name) {
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -151,9 +155,9 @@ static FILE* openmaze(const char* name) {
         close(fd);
         return nullptr;
     }
-    if (S_ISREG(status.st_mode)) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
+    // Once open, a pipe is read to its real end, however its writer pauses; a FIFO that has
+    // no writer has nothing to give and ends at once all the same.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* stream = fdopen(fd, "r");
     if (stream == nullptr) {
         close(fd);
@@ -276,127 +280,61 @@ bool dump_nodes_to(FILE* stream) {
     return dumpnodes(stream);
 }
 
-// The directory part of path ("." for a bare name), for flushing the renamed entry.
-static void syncdirectory(const char* path) {
-    char directory[PATH_SIZE];
-    const char* slash = strrchr(path, '/');
-    size_t length = slash == nullptr ? 0 : static_cast<size_t>(slash - path);
-    if (slash == path) {
-        length = 1;
-    }
-    if (length == 0) {
-        memcpy(directory, ".", 2);
-    } else if (length < sizeof directory) {
-        memcpy(directory, path, length);
-        directory[length] = '\0';
-    } else {
-        return;
-    }
-    int fd = open(directory, O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-// A device or a pipe cannot be replaced by renaming; it is written directly, as it is.
-static SaveResult savedirectly(const char* target) {
-    if (!operationallowed()) {
-        return SAVE_NOT_OPENED;
-    }
-    FILE* stream = fopen(target, "w");
-    if (stream == nullptr) {
-        return SAVE_NOT_OPENED;
-    }
-    out_stream = stream;
-    bool written = dumpnodes(stream);
-    if (written) {
-        written = operationallowed() && fflush(stream) == 0 && !ferror(stream);
-    }
-    bool closed = operationallowed();
-    closed = (fclose(stream) == 0) && closed;
-    return written && closed ? SAVE_DONE : SAVE_NOT_WRITTEN;
-}
-
-// Writes the dump into a new temporary file beside the target, brings it to the disk, and
-// renames it over the target. On any failure the temporary is removed and the old file, if
-// there was one, is left exactly as it was.
-static SaveResult savetofile(const char* name) {
-    // Through a symbolic link the file it points to is replaced, as writing to it would.
-    char target[PATH_MAX];
-    if (realpath(name, target) == nullptr) {
-        size_t length = strlen(name);
-        if (length >= sizeof target) {
-            return SAVE_NOT_OPENED;
+// Copies the run's earlier dumps, as the last save put them in place, into the new file.
+static bool copydumps(int from, FILE* stream) {
+    for (off_t offset = 0;;) {
+        ssize_t got = pread(from, copy_buffer, sizeof copy_buffer, offset);
+        if (got == 0) {
+            return true;
         }
-        memcpy(target, name, length + 1);
+        if (got < 0 || !operationallowed() ||
+            fwrite(copy_buffer, 1, static_cast<size_t>(got), stream) != static_cast<size_t>(got)) {
+            return false;
+        }
+        offset += got;
     }
-    struct stat status;
-    bool exists = stat(target, &status) == 0;
-    if (exists && S_ISDIR(status.st_mode)) {
-        operationallowed();
-        return SAVE_NOT_OPENED;
-    }
-    if (exists && !S_ISREG(status.st_mode)) {
-        return savedirectly(target);
-    }
-    // A file its owner may not write is not replaced behind their back.
-    if (exists && access(target, W_OK) != 0) {
-        return SAVE_NOT_OPENED;
-    }
-    // The new file gets the old one's permissions, or those a newly created file would get.
-    mode_t mode = 0;
-    if (exists) {
-        mode = status.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
+}
 
-    if (!operationallowed()) {
+// Writes the dump, after the run's earlier dumps when keep_dumps is set, safely to name: a
+// new file in the target's folder renamed over the old one once it is whole on the disk.
+// Through symbolic links the final target is written. A FIFO or a device is written in place.
+static SaveResult savetofile(const char* name, bool keep_dumps) {
+    SafeFile file;
+    if (!safefile_open(&file, name)) {
         return SAVE_NOT_OPENED;
     }
-    char temporary[PATH_SIZE];
-    int length = snprintf(temporary, sizeof temporary, "%s%s", target, TEMPORARY_SUFFIX);
-    if (length < 0 || length >= static_cast<int>(sizeof temporary)) {
-        return SAVE_NOT_OPENED;
+    out_stream = file.stream;
+    bool written = true;
+    if (keep_dumps && saved_dumps >= 0 && !file.direct) {
+        written = copydumps(saved_dumps, file.stream);
     }
-    int fd = mkstemp(temporary);
-    if (fd < 0) {
-        return SAVE_NOT_OPENED;
+    written = written && dumpnodes(file.stream);
+    // The new file, readable, for the next save to copy its dumps from.
+    int kept = -1;
+    if (written && keep_dumps && !file.direct) {
+        kept = dup(fileno(file.stream));
+        written = kept >= 0;
     }
-    FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr) {
-        close(fd);
-        unlink(temporary);
-        return SAVE_NOT_OPENED;
-    }
-    fchmod(fd, mode);
-
-    out_stream = stream;
-    bool written = dumpnodes(stream);
-    written = written && operationallowed() && fflush(stream) == 0 && !ferror(stream);
-    written = written && operationallowed() && fsync(fd) == 0;
-    if (written) {
-        bool closed = operationallowed();
-        closed = (fclose(stream) == 0) && closed;
-        stream = nullptr;
-        written = closed;
-    }
-    written = written && operationallowed() && rename(temporary, target) == 0;
     if (!written) {
-        if (stream != nullptr) {
-            fclose(stream);
-        }
-        unlink(temporary);
+        safefile_abandon(&file);
         return SAVE_NOT_WRITTEN;
     }
-    syncdirectory(target);
+    if (!safefile_commit(&file)) {
+        if (kept >= 0) {
+            close(kept);
+        }
+        return SAVE_NOT_WRITTEN;
+    }
+    if (kept >= 0) {
+        if (saved_dumps >= 0) {
+            close(saved_dumps);
+        }
+        saved_dumps = kept;
+    }
     return SAVE_DONE;
 }
 
-// S with an output file named by -o: one more complete dump appended to it.
+// S with a FIFO or a device named by -o: one more complete dump into it.
 static void savetostream() {
     clearerr(out_stream);
     bool written = dumpnodes(out_stream);
@@ -409,13 +347,55 @@ static void savetostream() {
     }
 }
 
+int16_t openoutput(const char* name) {
+    if (strlen(name) >= static_cast<size_t>(OUTPUT_NAME_SIZE)) {
+        return 0;
+    }
+    OutputTarget target = output_target(name, nullptr, 0);
+    if (target == TARGET_REFUSED) {
+        return 0;
+    }
+    if (target == TARGET_OTHER) {
+        FILE* stream = output_open(name, false);
+        if (stream == nullptr) {
+            return 0;
+        }
+        out_stream = stream;
+        output_mode = OUTPUT_STREAM;
+    } else {
+        out_stream = stdout;
+        output_mode = OUTPUT_FILE;
+    }
+    memcpy(output_name, name, strlen(name) + 1);
+    return -1;
+}
+
+static void reportsave(SaveResult result) {
+    if (result == SAVE_DONE) {
+        frame_mark_saved(output_name);
+    } else if (result == SAVE_NOT_OPENED) {
+        clearstatus();
+        print_failure("\aCould Not Open '%s' For Write...\n", output_name);
+    } else {
+        clearstatus();
+        print_failure("\aCould Not Write '%s'...\n", output_name);
+    }
+}
+
 void savenodes() {
     FILE* remembered = out_stream;
-    operation_count = 0;
-    if (out_stream != stdout && out_stream != nullptr) {
-        save_running = true;
+    if (output_mode == OUTPUT_STREAM) {
+        outfile_count_operations(true);
         savetostream();
-        save_running = false;
+        outfile_count_operations(false);
+        return;
+    }
+    if (output_mode == OUTPUT_FILE) {
+        outfile_count_operations(true);
+        SaveResult result = savetofile(output_name, true);
+        outfile_count_operations(false);
+        out_stream = remembered;
+        reportsave(result);
         return;
     }
     output_name[0] = '\0';
@@ -426,19 +406,13 @@ void savenodes() {
     read_line(output_name, OUTPUT_NAME_SIZE);
     frame_mode(mode);
     if (output_name[0] == '\0') {
+        outfile_count_operations(true); // nothing is done: the count is 0
+        outfile_count_operations(false);
         return;
     }
-    save_running = true;
-    SaveResult result = savetofile(output_name);
-    save_running = false;
+    outfile_count_operations(true);
+    SaveResult result = savetofile(output_name, false);
+    outfile_count_operations(false);
     out_stream = remembered;
-    if (result == SAVE_DONE) {
-        frame_mark_saved(output_name);
-    } else if (result == SAVE_NOT_OPENED) {
-        clearstatus();
-        print_failure("\aCould Not Open '%s' For Write...\n", output_name);
-    } else if (result == SAVE_NOT_WRITTEN) {
-        clearstatus();
-        print_failure("\aCould Not Write '%s'...\n", output_name);
-    }
+    reportsave(result);
 }

@@ -22,8 +22,14 @@ void writenodes();
 // line could not be written.
 bool dump_nodes_to(FILE* stream);
 void savenodes();
+// The output file of -o: checks that name can be written, creating and emptying nothing; the
+// first S creates it. A FIFO or a device is opened at once (without waiting for a reader) and
+// stays open. -1 when it can be used, else 0 (S then asks for a name).
+int16_t openoutput(const char* name);
 
-// Fault injection for tests of saving: the k-th file operation of a save (open, write,
-// flush, sync, close, rename; counted from 1) fails. 0 turns it off.
+// Fault injection for tests of saving: the k-th file operation of a save (counted from 1:
+// open, a copy of the earlier dumps of -o, one write a line, flush, sync, then close and rename
+// for a named temporary, or link (and rename over an old file) for one without a name) fails.
+// 0 turns it off.
 void mazefile_fail_operation(int32_t k);
 int32_t mazefile_operation_count(); // operations the last save made

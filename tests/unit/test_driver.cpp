@@ -269,14 +269,24 @@ TEST_F(DriverTest, OptionValuesAreReadAsTheCommandLineGivesThem) {
     EXPECT_EQ(mouse_present, 0);
 }
 
-TEST_F(DriverTest, TwoOutputOptionsLeaveTheEarlierAsTheStream) {
+TEST_F(DriverTest, TwoOutputOptionsTouchNoFileAndTheEarlierIsSavedTo) {
     std::string a = dir_ + "/a.dat", b = dir_ + "/b.dat";
     ASSERT_LT(a.size(), 40u);
     parse({"-o" + a, "-o" + b});
-    EXPECT_EQ(access(a.c_str(), F_OK), 0);
-    EXPECT_EQ(access(b.c_str(), F_OK), 0);
+    // Checked, not created: a file the run never saves to is never touched.
+    EXPECT_NE(access(a.c_str(), F_OK), 0);
+    EXPECT_NE(access(b.c_str(), F_OK), 0);
     EXPECT_STREQ(output_name, a.c_str());
-    EXPECT_NE(out_stream, stdout);
+    walk_x = 3;
+    walk_y = 4;
+    side_of(3, 4, NORTH) = SIDE_WALL;
+    checknodes();
+    savenodes();
+    std::ifstream saved(a, std::ios::binary);
+    std::string line;
+    std::getline(saved, line);
+    EXPECT_EQ(line, " 3  4  1  0  0  0\r");
+    EXPECT_NE(access(b.c_str(), F_OK), 0);
 }
 
 TEST_F(DriverTest, ReadingAMazeClearsTheSeedStartWhetherOrNotItOpened) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "model/carver.h"
 #include "model/maze.h"
 #include "model/recentre.h"
+#include "platform/disk/outfile.h"
 #include "platform/harness/transcript.h"
 #include "platform/pc/crand.h"
 #include "platform/pc/keyboard.h"
@@ -616,27 +619,43 @@ TEST_F(MazefileTest, AFileItsOwnerMayNotWriteIsNotReplaced) {
     EXPECT_EQ(read_file(file), " 2  2  1  1  1  1\r\n");
 }
 
-// Every file operation of a save made to fail in turn: the old file stays byte for byte, or
-// (with no old file) no file appears; no temporary is left; the failure is shown.
+// Every file operation of a save made to fail in turn, with a temporary that has no name and
+// with a named one: the old file stays byte for byte, or (with no old file) no file appears;
+// no temporary is left; the failure is shown.
 TEST_F(MazefileTest, AFailedSaveLosesNothing) {
     for (int16_t x = 0; x < 12; x++) {
         setcell(x, 7, {1, 2, 3, 4}, true);
     }
     std::string file = path("maze.dat");
     std::string expected = dump();
-    typeline(file);
-    savenodes();
-    ASSERT_EQ(read_file(file), expected);
-    int32_t operations = mazefile_operation_count();
-    // Open, one write a line, flush, sync, close, rename.
-    EXPECT_EQ(operations, nodecount + 5);
+    struct Case {
+        bool unnamed;
+        bool old_file;
+        int32_t operations; // beyond the writes of the lines
+    } cases[] = {
+        {true, false, 4},  // open, flush, sync, link into place
+        {true, true, 5},   // open, flush, sync, link beside the old file, rename over it
+        {false, false, 5}, // open, flush, sync, close, rename
+        {false, true, 5},
+    };
+    for (const Case& c : cases) {
+        outfile_use_unnamed(c.unnamed);
+        fs::remove(file);
+        if (c.old_file) {
+            write_file(file, "the old maze\r\n");
+        }
+        typeline(file);
+        savenodes();
+        ASSERT_EQ(read_file(file), expected);
+        int32_t operations = mazefile_operation_count();
+        EXPECT_EQ(operations, nodecount + c.operations);
 
-    for (bool old_file : {true, false}) {
         for (int32_t k = 1; k <= operations + 1; k++) {
             SCOPED_TRACE(testing::Message()
-                         << (old_file ? "over an old file" : "new file") << ", operation " << k);
+                         << (c.unnamed ? "unnamed" : "named") << ", "
+                         << (c.old_file ? "over an old file" : "new file") << ", operation " << k);
             fs::remove(file);
-            if (old_file) {
+            if (c.old_file) {
                 write_file(file, "the old maze\r\n");
             }
             mazefile_fail_operation(k);
@@ -655,7 +674,7 @@ TEST_F(MazefileTest, AFailedSaveLosesNothing) {
             std::string message = k == 1 ? "\aCould Not Open '" + file + "' For Write...\n"
                                          : "\aCould Not Write '" + file + "'...\n";
             EXPECT_NE(transcript.find(CLEAR_STATUS + printed(message)), std::string::npos);
-            if (old_file) {
+            if (c.old_file) {
                 EXPECT_EQ(read_file(file), "the old maze\r\n");
                 EXPECT_EQ(entries(), std::vector<std::string>{"maze.dat"});
             } else {
@@ -663,40 +682,118 @@ TEST_F(MazefileTest, AFailedSaveLosesNothing) {
             }
         }
     }
+    outfile_use_unnamed(true);
 }
 
-TEST_F(MazefileTest, AnOutputFileGetsOneCompleteDumpPerSave) {
+// A save killed just before each of its file operations: the target is always the old file
+// or the new one, whole. A temporary without a name leaves nothing, except for the instant
+// between linking the finished file beside the old one and renaming it over it, which leaves
+// that finished file; a named temporary may be left, never the target spoilt.
+TEST_F(MazefileTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+    for (int16_t x = 0; x < 12; x++) {
+        setcell(x, 9, {1, 2, 3, 4}, true);
+    }
+    std::string file = path("maze.dat");
+    std::string expected = dump();
+    const std::string old_maze = " 1  1  1  1  1  1\r\n";
+    for (bool unnamed : {true, false}) {
+        for (bool old_file : {true, false}) {
+            int32_t operations = nodecount + (unnamed && !old_file ? 4 : 5);
+            for (int32_t k = 1; k <= operations; k++) {
+                SCOPED_TRACE(testing::Message() << (unnamed ? "unnamed" : "named") << ", "
+                                                << (old_file ? "old file" : "new file")
+                                                << ", killed before operation " << k);
+                fs::remove_all(dir_);
+                fs::create_directory(dir_);
+                if (old_file) {
+                    write_file(file, old_maze);
+                }
+                fflush(nullptr);
+                pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    outfile_use_unnamed(unnamed);
+                    outfile_fail_operation(k, true);
+                    typeline(file);
+                    savenodes();
+                    _exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFSIGNALED(status));
+                EXPECT_EQ(WTERMSIG(status), SIGKILL);
+                std::vector<std::string> names = entries();
+                bool has_target = std::find(names.begin(), names.end(), "maze.dat") != names.end();
+                if (has_target) {
+                    std::string content = read_file(file);
+                    EXPECT_TRUE(content == expected || (old_file && content == old_maze));
+                } else {
+                    EXPECT_FALSE(old_file);
+                }
+                for (const std::string& name : names) {
+                    if (name == "maze.dat") {
+                        continue;
+                    }
+                    EXPECT_EQ(name.rfind("maze.dat.", 0), 0u) << name;
+                    if (unnamed) {
+                        // Only the finished file, linked just before the rename.
+                        EXPECT_TRUE(old_file && k == operations) << name;
+                        EXPECT_EQ(read_file(path(name)), expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MazefileTest, AnOutputFileHoldsTheRunsWholeDumpsAndIsTouchedOnlyBySaves) {
     setcell(2, 3, {1, 1, 4, 1}, true);
     setcell(2, 4, {4, 1, 1, 1}, true);
     std::string file = path("out.dat");
-    memcpy(output_name, file.c_str(), file.size() + 1);
-    out_stream = fopen(file.c_str(), "w");
-    ASSERT_NE(out_stream, nullptr);
+    write_file(file, "never saved to\r\n");
+    ASSERT_EQ(openoutput(file.c_str()), -1);
+    EXPECT_EQ(read_file(file), "never saved to\r\n"); // nothing emptied at start
     record();
     savenodes();
     savenodes();
     EXPECT_EQ(recorded(), ""); // no prompt, no message
-    fflush(out_stream);
     const std::string once = " 2  3  1  1  4  1\r\n 2  4  4  1  1  1\r\n";
     EXPECT_EQ(read_file(file), once + once);
-    EXPECT_EQ(mazefile_operation_count(), 3); // two lines and the flush
+    // Open, the copy of the earlier dump, two lines, flush, sync, link, rename.
+    int32_t operations = mazefile_operation_count();
+    EXPECT_EQ(operations, 8);
 
-    // Each write and the flush made to fail in turn: the failure is shown every time.
-    for (int32_t k = 1; k <= 3; k++) {
+    // Each operation made to fail in turn: the failure is shown, the file keeps its two dumps,
+    // and no temporary is left.
+    for (int32_t k = 1; k <= operations; k++) {
         SCOPED_TRACE(k);
         mazefile_fail_operation(k);
         record();
         savenodes();
-        EXPECT_EQ(recorded(), CLEAR_STATUS + printed("\aCould Not Write '" + file + "'...\n"));
+        std::string message = k == 1 ? "\aCould Not Open '" + file + "' For Write...\n"
+                                     : "\aCould Not Write '" + file + "'...\n";
+        EXPECT_EQ(recorded(), CLEAR_STATUS + printed(message));
+        EXPECT_EQ(read_file(file), once + once);
+        EXPECT_EQ(entries(), std::vector<std::string>{"out.dat"});
     }
     mazefile_fail_operation(0);
-    fclose(out_stream);
-    out_stream = stdout;
+    // The failed dumps are not in the file; the next save adds its own.
+    savenodes();
+    EXPECT_EQ(read_file(file), once + once + once);
 
-    // Read back, the two dumps give the maze once.
+    // Read back, the dumps give the maze once.
     maze_reset();
     EXPECT_EQ(readnodes(file.c_str()), -1);
     EXPECT_EQ(listed(), (std::vector<CellSides>{{2, 3, {1, 1, 4, 1}}, {2, 4, {4, 1, 1, 1}}}));
+
+    // Names that cannot be written are refused at once and create nothing.
+    fs::create_directory(path("sub"));
+    fs::create_symlink("loop", path("loop"));
+    for (const std::string& name : {path("sub"), path("none/x.dat"), path("loop")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(openoutput(name.c_str()), 0);
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"loop", "out.dat", "sub"}));
 }
 
 TEST_F(MazefileTest, AnOutputFileOnAFullDiskReportsTheFailure) {
@@ -705,9 +802,8 @@ TEST_F(MazefileTest, AnOutputFileOnAFullDiskReportsTheFailure) {
             setcell(x, y, {1, 1, 1, 1}, true);
         }
     }
-    memcpy(output_name, "/dev/full", 10);
-    out_stream = fopen("/dev/full", "w");
-    ASSERT_NE(out_stream, nullptr);
+    ASSERT_EQ(openoutput("/dev/full"), -1); // a device: opened at once, written in place
+    ASSERT_NE(out_stream, stdout);
     record();
     savenodes();
     EXPECT_EQ(recorded(), CLEAR_STATUS + printed("\aCould Not Write '/dev/full'...\n"));

@@ -1,0 +1,382 @@
+// Files the program writes. Outputs open a FIFO without waiting, so one with no reader is a
+// failure and never a hang. A file that is replaced gets its new content in a temporary in
+// its own folder, which is brought to the disk and only then put in place by a rename, so a
+// crash at any moment leaves the old file or the new one, whole. The temporary has no name
+// (O_TMPFILE) until it is complete wherever the file system allows it.
+#include "platform/disk/outfile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int16_t LINK_HOPS = 40;         // the system's own limit on links in a row
+constexpr int16_t NAME_ATTEMPTS = 100;    // tries for a free temporary name
+constexpr const char* SUFFIX = ".XXXXXX"; // a named temporary: the target's name and this
+
+struct Operations {
+    bool counting;
+    int32_t count;
+    int32_t fail_at;
+    bool kill;
+    bool use_unnamed;
+};
+
+Operations operations{false, 0, 0, false, true};
+
+bool copyname(char* buffer, size_t size, const char* name) {
+    size_t length = strnlen(name, size);
+    if (length >= size) {
+        return false;
+    }
+    memcpy(buffer, name, length + 1);
+    return true;
+}
+
+// The folder part of path: "." for a bare name, "/" for a name in the root.
+bool folderof(const char* path, char* folder, size_t size) {
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        return copyname(folder, size, ".");
+    }
+    size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length >= size) {
+        return false;
+    }
+    memcpy(folder, path, length);
+    folder[length] = '\0';
+    return true;
+}
+
+// Follows symbolic links from name to the final target. 1 when nothing is there (a file is to
+// be created), 2 when something is (status describes it), 0 for a loop, a link that cannot
+// be read or a path that cannot be looked at.
+int16_t followlinks(const char* name, char* target, size_t size, struct stat* status) {
+    if (!copyname(target, size, name) || target[0] == '\0') {
+        return 0;
+    }
+    for (int16_t hop = 0; hop <= LINK_HOPS; hop++) {
+        if (lstat(target, status) != 0) {
+            return errno == ENOENT ? 1 : 0;
+        }
+        if (!S_ISLNK(status->st_mode)) {
+            return 2;
+        }
+        char link[OUTFILE_PATH_SIZE];
+        ssize_t length = readlink(target, link, sizeof link - 1);
+        if (length <= 0) {
+            return 0;
+        }
+        link[length] = '\0';
+        if (link[0] == '/') {
+            if (!copyname(target, size, link)) {
+                return 0;
+            }
+            continue;
+        }
+        // A relative link is read from the folder that holds it.
+        char folder[OUTFILE_PATH_SIZE];
+        if (!folderof(target, folder, sizeof folder)) {
+            return 0;
+        }
+        int written = snprintf(target, size, "%s/%s", folder, link);
+        if (written < 0 || static_cast<size_t>(written) >= size) {
+            return 0;
+        }
+    }
+    errno = ELOOP;
+    return 0;
+}
+
+bool folderwritable(const char* target) {
+    char folder[OUTFILE_PATH_SIZE];
+    return folderof(target, folder, sizeof folder) && access(folder, W_OK | X_OK) == 0;
+}
+
+mode_t creationmode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// O_TMPFILE files are put in place through /proc, which a chroot may lack.
+bool unnamedpossible() {
+    return operations.use_unnamed && access("/proc/self/fd", X_OK) == 0;
+}
+
+// Six letters or digits that differ from call to call and from process to process.
+void randomsuffix(char* text) {
+    static uint32_t counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t value = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
+                     (static_cast<uint64_t>(++counter) * 0x9E3779B97F4A7C15ull);
+    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int i = 0; i < 6; i++) {
+        value = value * 6364136223846793005ull + 1442695040888963407ull;
+        text[i] = LETTERS[(value >> 33) % (sizeof LETTERS - 1)];
+    }
+}
+
+void syncfolder(const char* target) {
+    char folder[OUTFILE_PATH_SIZE];
+    if (!folderof(target, folder, sizeof folder)) {
+        return;
+    }
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Puts the finished unnamed temporary in place: linked straight to the target's name when
+// there is none, else linked under a free temporary name and renamed over the old file.
+bool placeunnamed(SafeFile* file) {
+    char source[64];
+    snprintf(source, sizeof source, "/proc/self/fd/%d", fileno(file->stream));
+    if (!file->existed) {
+        if (!outfile_operation()) {
+            return false;
+        }
+        if (linkat(AT_FDCWD, source, AT_FDCWD, file->target, AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+        // Someone made the file meanwhile: it is replaced like any old one.
+    }
+    if (!outfile_operation()) {
+        return false;
+    }
+    int length = snprintf(file->temporary, sizeof file->temporary, "%s%s", file->target, SUFFIX);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof file->temporary) {
+        file->temporary[0] = '\0';
+        return false;
+    }
+    bool linked = false;
+    for (int16_t attempt = 0; attempt < NAME_ATTEMPTS && !linked; attempt++) {
+        randomsuffix(file->temporary + length - 6);
+        linked = linkat(AT_FDCWD, source, AT_FDCWD, file->temporary, AT_SYMLINK_FOLLOW) == 0;
+        if (!linked && errno != EEXIST) {
+            break;
+        }
+    }
+    if (!linked) {
+        file->temporary[0] = '\0';
+        return false;
+    }
+    if (!outfile_operation() || rename(file->temporary, file->target) != 0) {
+        return false;
+    }
+    file->temporary[0] = '\0';
+    return true;
+}
+
+} // namespace
+
+FILE* output_open(const char* path, bool append) {
+    int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    int fd = open(path, flags, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = fdopen(fd, append ? "ab" : "wb");
+    if (stream == nullptr) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
+OutputTarget output_target(const char* name, char* target, size_t size) {
+    char path[OUTFILE_PATH_SIZE];
+    struct stat status;
+    int16_t found = followlinks(name, path, sizeof path, &status);
+    if (target != nullptr && !copyname(target, size, path)) {
+        return TARGET_REFUSED;
+    }
+    if (found == 0) {
+        return TARGET_REFUSED;
+    }
+    if (found == 1) {
+        return folderwritable(path) ? TARGET_NEW : TARGET_REFUSED;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return TARGET_REFUSED;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return access(path, W_OK) == 0 ? TARGET_OTHER : TARGET_REFUSED;
+    }
+    // A file its owner may not write is not replaced behind their back; and replacing needs
+    // room in its folder.
+    return access(path, W_OK) == 0 && folderwritable(path) ? TARGET_FILE : TARGET_REFUSED;
+}
+
+int16_t safefile_open(SafeFile* file, const char* name) {
+    file->stream = nullptr;
+    file->direct = 0;
+    file->unnamed = 0;
+    file->existed = 0;
+    file->temporary[0] = '\0';
+    if (!outfile_operation()) {
+        return 0;
+    }
+    struct stat status;
+    int16_t found = followlinks(name, file->target, sizeof file->target, &status);
+    if (found == 0 || (found == 2 && S_ISDIR(status.st_mode))) {
+        return 0;
+    }
+    if (found == 2 && !S_ISREG(status.st_mode)) {
+        // A FIFO or a device cannot be replaced by renaming, and must not be: it is written in
+        // place, and a FIFO with no reader is refused at once.
+        file->stream = output_open(file->target, false);
+        file->direct = -1;
+        return file->stream != nullptr ? -1 : 0;
+    }
+    file->existed = found == 2 ? -1 : 0;
+    if (file->existed && access(file->target, W_OK) != 0) {
+        return 0;
+    }
+    char folder[OUTFILE_PATH_SIZE];
+    if (!folderof(file->target, folder, sizeof folder)) {
+        return 0;
+    }
+    int fd = -1;
+    if (unnamedpossible()) {
+        fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        file->unnamed = fd >= 0 ? -1 : 0;
+    }
+    if (fd < 0) {
+        int length =
+            snprintf(file->temporary, sizeof file->temporary, "%s%s", file->target, SUFFIX);
+        if (length < 0 || static_cast<size_t>(length) >= sizeof file->temporary) {
+            file->temporary[0] = '\0';
+            return 0;
+        }
+        fd = mkostemp(file->temporary, O_CLOEXEC);
+        if (fd < 0) {
+            file->temporary[0] = '\0';
+            return 0;
+        }
+    }
+    // The owner first: changing it clears the set-user and set-group bits of the mode.
+    mode_t mode = creationmode();
+    if (file->existed) {
+        if (fchown(fd, status.st_uid, status.st_gid) != 0) {
+            [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+        }
+        mode = status.st_mode & 07777;
+    }
+    fchmod(fd, mode);
+    file->stream = fdopen(fd, "wb");
+    if (file->stream == nullptr) {
+        close(fd);
+        if (file->temporary[0] != '\0') {
+            unlink(file->temporary);
+            file->temporary[0] = '\0';
+        }
+        return 0;
+    }
+    return -1;
+}
+
+int16_t safefile_commit(SafeFile* file) {
+    if (file->stream == nullptr) {
+        return 0;
+    }
+    bool written = outfile_operation() && fflush(file->stream) == 0 && !ferror(file->stream);
+    if (file->direct) {
+        bool closed = written && outfile_operation();
+        closed = fclose(file->stream) == 0 && closed;
+        file->stream = nullptr;
+        return written && closed ? -1 : 0;
+    }
+    written = written && outfile_operation() && fsync(fileno(file->stream)) == 0;
+    if (written && file->unnamed) {
+        written = placeunnamed(file);
+        fclose(file->stream); // flushed and on the disk: closing cannot lose anything now
+        file->stream = nullptr;
+    } else if (written) {
+        bool closed = outfile_operation();
+        closed = fclose(file->stream) == 0 && closed;
+        file->stream = nullptr;
+        written = closed && outfile_operation() && rename(file->temporary, file->target) == 0;
+        if (written) {
+            file->temporary[0] = '\0';
+        }
+    }
+    if (!written) {
+        safefile_abandon(file);
+        return 0;
+    }
+    syncfolder(file->target);
+    return -1;
+}
+
+void safefile_abandon(SafeFile* file) {
+    if (file->stream != nullptr) {
+        fclose(file->stream);
+        file->stream = nullptr;
+    }
+    if (file->temporary[0] != '\0') {
+        unlink(file->temporary);
+        file->temporary[0] = '\0';
+    }
+}
+
+int16_t safefile_write(const char* name, const void* data, size_t length) {
+    SafeFile file;
+    if (!safefile_open(&file, name)) {
+        return 0;
+    }
+    if (length > 0 && fwrite(data, 1, length, file.stream) != length) {
+        safefile_abandon(&file);
+        return 0;
+    }
+    return safefile_commit(&file);
+}
+
+void outfile_count_operations(bool on) {
+    operations.counting = on;
+    if (on) {
+        operations.count = 0;
+    }
+}
+
+void outfile_fail_operation(int32_t k, bool kill) {
+    operations.fail_at = k;
+    operations.kill = kill;
+}
+
+int32_t outfile_operation_count() {
+    return operations.count;
+}
+
+bool outfile_operation() {
+    if (!operations.counting) {
+        return true;
+    }
+    operations.count++;
+    if (operations.count != operations.fail_at) {
+        return true;
+    }
+    if (operations.kill) {
+        raise(SIGKILL);
+    }
+    errno = EIO;
+    return false;
+}
+
+void outfile_use_unnamed(bool use) {
+    operations.use_unnamed = use;
+}

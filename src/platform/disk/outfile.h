@@ -1,0 +1,64 @@
+// Files the program writes: outputs that never wait for a reader, and files that are replaced
+// only once their new content is whole on the disk.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+constexpr int32_t OUTFILE_PATH_SIZE = 4096; // the system's longest path, the zero included
+
+// Opens path for writing without waiting for a reader: a FIFO that has none fails at once
+// (errno ENXIO) instead of hanging. Once open, writes wait as usual. append adds to the end,
+// else the file is created or emptied. nullptr on failure, with errno set.
+FILE* output_open(const char* path, bool append);
+
+enum OutputTarget : int16_t {
+    TARGET_REFUSED = 0, // a directory, a link loop, a path that leads nowhere, a file or
+                        // folder that may not be written
+    TARGET_NEW = 1,     // nothing there yet: a file will be created
+    TARGET_FILE = 2,    // a regular file: it will be replaced
+    TARGET_OTHER = 3,   // a FIFO or a device: it is written in place, never replaced
+};
+
+// What writing name safely would write to, changing nothing: symbolic links are followed to
+// their final target (a dangling link names the file to create), whose full path goes into
+// target when it is not null (size bytes).
+OutputTarget output_target(const char* name, char* target, size_t size);
+
+// A file being written safely. The content goes to stream; until safefile_commit nothing that
+// was there before has changed. Where the file system allows it the temporary has no name at
+// all (O_TMPFILE), so a crash leaves nothing behind; elsewhere it is TARGET.XXXXXX beside the
+// target.
+struct SafeFile {
+    FILE* stream;
+    int16_t direct;  // -1: a FIFO or a device, written in place
+    int16_t unnamed; // -1: the temporary has no name
+    int16_t existed; // -1: an old file is being replaced
+    char target[OUTFILE_PATH_SIZE];
+    char temporary[OUTFILE_PATH_SIZE]; // "" while the temporary has no name
+};
+
+// Starts writing name safely, following symbolic links to the final target and writing in
+// the target's own folder. The new file gets the old one's mode, and its owner and group where
+// the process may set them; a new file gets the mode a created file gets. 0 when it cannot be
+// opened (then nothing was changed), -1 when file->stream takes the content.
+int16_t safefile_open(SafeFile* file, const char* name);
+// Brings the content to the disk and puts it in place of the old file. -1 when done; 0 when it
+// could not, and then the old file (or no file) stands as before and no temporary is left.
+int16_t safefile_commit(SafeFile* file);
+// Gives up: the temporary goes, the old file stands.
+void safefile_abandon(SafeFile* file);
+
+// Writes a whole file safely from memory: -1 when done, 0 when not (nothing changed).
+int16_t safefile_write(const char* name, const void* data, size_t length);
+
+// For the tests of saving. While counting is on, every file operation of a safe write (and of
+// the callers that ask outfile_operation) is counted from 1; the k-th fails with EIO, or with
+// kill set, the process kills itself just before it. k = 0 turns failing off.
+void outfile_count_operations(bool on);
+void outfile_fail_operation(int32_t k, bool kill);
+int32_t outfile_operation_count();
+// One file operation is about to run: false when it is to fail.
+bool outfile_operation();
+// Tests: false makes every temporary a named one, as on a file system without O_TMPFILE.
+void outfile_use_unnamed(bool use);
