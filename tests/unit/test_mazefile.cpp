@@ -570,6 +570,100 @@ TEST_F(MazefileTest, SavingKeepsAnOldFilesPermissionsAndFollowsLinks) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"kept.dat", "link.dat"}));
 }
 
+// Through symbolic links the final target is written, in its own folder; the links stay.
+TEST_F(MazefileTest, SavingThroughLinksWritesTheirFinalTarget) {
+    setcell(1, 1, {1, 1, 1, 1}, true);
+    const std::string saved = " 1  1  1  1  1  1\r\n";
+    fs::create_directory(path("a"));
+    fs::create_directory(path("b"));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        std::string typed;
+        std::string written; // "" when the save is refused
+    } cases[] = {
+        {"a dangling link creates the file it names",
+         {{"a/new.lnk", "new.dat"}},
+         "a/new.lnk",
+         "a/new.dat"},
+        {"a link into another folder", {{"a/far.lnk", "../b/far.dat"}}, "a/far.lnk", "b/far.dat"},
+        {"a chain of links, the last one absolute",
+         {{"a/one.lnk", "two.lnk"}, {"a/two.lnk", "/b/end.dat"}},
+         "a/one.lnk",
+         "b/end.dat"},
+        {"a loop", {{"a/x.lnk", "y.lnk"}, {"a/y.lnk", "x.lnk"}}, "a/x.lnk", ""},
+        {"a link into a folder that is not there",
+         {{"a/gone.lnk", "../none/x.dat"}},
+         "a/gone.lnk",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, to] : c.links) {
+            // A link beginning with "/" points into the test's folder by its full path.
+            fs::create_symlink(to[0] == '/' ? dir_ + to : to, path(link));
+        }
+        if (!c.written.empty() && c.written != "a/new.dat") {
+            writefile(path(c.written), "old\n");
+        }
+        record();
+        typeline(path(c.typed));
+        savenodes();
+        std::string transcript = recorded();
+        for (const auto& link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(path(link.first))) << link.first;
+        }
+        if (c.written.empty()) {
+            EXPECT_NE(
+                transcript.find(printed("\aCould Not Open '" + path(c.typed) + "' For Write...\n")),
+                std::string::npos);
+        } else {
+            EXPECT_EQ(transcript.find("Could Not"), std::string::npos);
+            EXPECT_EQ(readfile(path(c.written)), saved);
+        }
+    }
+    // Nothing but the links and the files they lead to: no temporary, no replaced link.
+    std::vector<std::string> all;
+    for (const char* folder : {"", "a", "b"}) {
+        for (const auto& entry : fs::directory_iterator(path(folder))) {
+            all.push_back(entry.path().string().substr(dir_.size() + 1));
+        }
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"a", "a/far.lnk", "a/gone.lnk", "a/new.dat",
+                                             "a/new.lnk", "a/one.lnk", "a/two.lnk", "a/x.lnk",
+                                             "a/y.lnk", "b", "b/end.dat", "b/far.dat"}));
+}
+
+// A replaced file keeps its mode, and (where the process may set them) its owner and group,
+// whether its temporary had a name or not.
+TEST_F(MazefileTest, AReplacedFileKeepsItsModeOwnerAndGroup) {
+    setcell(1, 1, {1, 1, 1, 1}, true);
+    bool root = geteuid() == 0;
+    for (bool unnamed : {true, false}) {
+        for (mode_t mode : {0664u, 0600u, 0644u}) {
+            SCOPED_TRACE(testing::Message()
+                         << (unnamed ? "unnamed" : "named") << " " << std::oct << mode);
+            outfile_use_unnamed(unnamed);
+            std::string file = path("kept.dat");
+            writefile(file, "old\n");
+            ASSERT_EQ(chmod(file.c_str(), mode), 0);
+            uid_t owner = root ? 1234 : geteuid();
+            gid_t group = root ? 5678 : getegid();
+            ASSERT_EQ(chown(file.c_str(), owner, group), 0);
+            typeline(file);
+            savenodes();
+            EXPECT_EQ(readfile(file), " 1  1  1  1  1  1\r\n");
+            struct stat status;
+            ASSERT_EQ(stat(file.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, mode);
+            EXPECT_EQ(status.st_uid, owner);
+            EXPECT_EQ(status.st_gid, group);
+        }
+    }
+    outfile_use_unnamed(true);
+}
+
 TEST_F(MazefileTest, SavingToAPipeWritesIntoIt) {
     // A file that is not a regular one (a pipe here, a device such as /dev/null in use) cannot
     // be replaced by a renamed file, and must not be: the dump is written into it.
