@@ -28,6 +28,7 @@
 #include "view3d/view3d.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -101,6 +102,9 @@ static void echoscreen() {
 
 int corrix_run(int argc, char** argv) {
     char message[512];
+    // A FIFO whose reader has gone makes a write fail (and be reported as failed) instead of
+    // killing the program.
+    signal(SIGPIPE, SIG_IGN);
     platformopts_reset();
     keyscript_reset();
     if (!platformopts_parse(&argc, argv, message, sizeof message)) {
@@ -160,7 +164,10 @@ int corrix_run(int argc, char** argv) {
         fflush(out_stream);
     }
     printerport_close();
-    transcript_close();
+    if (!transcript_close()) {
+        transcript_report();
+        code = 2;
+    }
     host_close();
     if (program_echo_screen) {
         echoscreen();

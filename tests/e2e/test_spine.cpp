@@ -39,23 +39,31 @@ TEST(Spine, UsageScreenIsPrintedLineByLineAndEndsWithCodeZero) {
 }
 
 TEST(Spine, UsageLettersAndTheOptionsAroundThem) {
+    // An output file is only checked at start, never made: a name in a missing folder shows
+    // whether -o was visited before the usage screen.
     struct Case {
         std::vector<std::string> args;
-        bool output_created;
+        bool output_visited;
     } cases[] = {
         {{"-H"}, false},
         {{"-h"}, false},
         {{"/?"}, false},
-        {{"-?", "-oout.dat"}, true},  // -o stands after: visited first, the file is made
-        {{"-oout.dat", "-?"}, false}, // -o stands before: never applied
+        {{"-?", "-onodir/out.dat"}, true},  // -o stands after: visited first
+        {{"-onodir/out.dat", "-?"}, false}, // -o stands before: never applied
+        {{"-?", "-oout.dat"}, true},        // checked, yet nothing is created
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
         TempDir dir;
-        CorrixRun run = run_corrix(dir, c.args);
+        std::vector<std::string> args = c.args;
+        args.push_back("--transcript=t.txt");
+        CorrixRun run = run_corrix(dir, args);
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_NE(run.out.find("Display this screen."), std::string::npos);
-        EXPECT_EQ(dir.exists("out.dat"), c.output_created);
+        bool refused = dir.read("t.txt").find("Could not open output file 'nodir/out.dat'") !=
+                       std::string::npos;
+        EXPECT_EQ(refused, c.output_visited && c.args.back() == "-onodir/out.dat");
+        EXPECT_FALSE(dir.exists("out.dat"));
     }
 }
 

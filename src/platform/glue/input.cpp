@@ -6,6 +6,7 @@
 
 #include "platform/glue/program.h"
 #include "platform/harness/keyscript.h"
+#include "platform/harness/transcript.h"
 #include "platform/host/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
@@ -96,9 +97,20 @@ int16_t input_read_key() {
 
 namespace {
 
+// A transcript that can no longer be written ends the run: it would lie by what it leaves out.
+// Looked at in every wait, and in every key poll that is not the bare headless one (whose
+// carving ends by itself, at the latest when it gives up, and then waits).
+void checktranscript() {
+    if (transcript_failed()) {
+        transcript_report();
+        program_exit(2);
+    }
+}
+
 // The key poll with a key script or a window: the script's poll count, the window's events and
 // pictures.
 __attribute__((noinline)) void poll_script_and_window() {
+    checktranscript();
     HostEvent scripted;
     if (keyscript_active() && keyscript_on_key_poll(&scripted)) {
         input_take_event(scripted);
@@ -133,6 +145,7 @@ void input_present() {
 }
 
 void input_wait(int32_t timeout_ms) {
+    checktranscript();
     input_present();
     if (!keyboard_empty()) {
         return;

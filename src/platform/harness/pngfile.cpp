@@ -11,6 +11,7 @@
 #endif
 #include <cstdio>
 
+#include "platform/disk/outfile.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/vga.h"
 
@@ -115,12 +116,17 @@ bool png_write_indices(const char* path, const uint8_t* indices, int16_t width, 
     if (!PNG_AVAILABLE || width <= 0 || height <= 0) {
         return false;
     }
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
+    // Written safely: a file that was there stays whole until the new picture is; a FIFO
+    // with no reader is refused at once.
+    SafeFile file;
+    if (!safefile_open(&file, path)) {
         return false;
     }
-    bool written = write_png(file, indices, width, height);
-    return std::fclose(file) == 0 && written;
+    if (!write_png(file.stream, indices, width, height)) {
+        safefile_abandon(&file);
+        return false;
+    }
+    return safefile_commit(&file) != 0;
 }
 
 bool png_read_indices(const char* path, uint8_t* indices, int32_t max_bytes, int16_t* width,
@@ -143,11 +149,5 @@ bool screenshot_write(const char* path) {
 
 bool screentext_write(const char* path) {
     int32_t length = vga_text_dump(text_buffer, static_cast<int32_t>(sizeof text_buffer));
-    FILE* file = std::fopen(path, "w");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(text_buffer, 1, static_cast<size_t>(length), file) ==
-                   static_cast<size_t>(length);
-    return std::fclose(file) == 0 && written;
+    return safefile_write(path, text_buffer, static_cast<size_t>(length)) != 0;
 }

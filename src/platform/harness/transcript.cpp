@@ -3,11 +3,19 @@
 // what the program did. Without a transcript file every call returns at once.
 #include "platform/harness/transcript.h"
 
+#include "platform/disk/outfile.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 FILE* transcript_file = nullptr;
+char transcript_name[OUTFILE_PATH_SIZE];
+bool failed = false;   // a write failed: the run ends with code 2
+bool reported = false; // its line on standard error has been written
+int failure = 0;       // errno of the failed write
 
 // Writes text between double quotes with C escapes, so that every line of the transcript
 // stays one line whatever the program printed.
@@ -47,15 +55,41 @@ void write_quoted(const char* text, size_t length) {
 
 bool transcript_open(const char* path) {
     transcript_close();
-    transcript_file = std::fopen(path, "w");
+    failed = false;
+    reported = false;
+    snprintf(transcript_name, sizeof transcript_name, "%s", path);
+    // A FIFO with no reader fails here at once rather than hanging the run.
+    transcript_file = output_open(path, false);
     return transcript_file != nullptr;
 }
 
-void transcript_close() {
+bool transcript_failed() {
+    if (!failed && transcript_file != nullptr && std::ferror(transcript_file)) {
+        failed = true;
+        failure = errno;
+    }
+    return failed;
+}
+
+void transcript_report() {
+    if (failed && !reported) {
+        reported = true;
+        std::fprintf(stderr, "corrix: cannot write transcript '%.300s': %s\n", transcript_name,
+                     std::strerror(failure != 0 ? failure : EIO));
+    }
+}
+
+bool transcript_close() {
     if (transcript_file != nullptr) {
-        std::fclose(transcript_file);
+        transcript_failed();
+        errno = 0;
+        if (std::fclose(transcript_file) != 0 && !failed) {
+            failed = true;
+            failure = errno;
+        }
         transcript_file = nullptr;
     }
+    return !failed;
 }
 
 void transcript_mode(int16_t mode) {

@@ -4,8 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-bool transcript_open(const char* path); // false when the file cannot be created
-void transcript_close();
+// false when the file cannot be created (a FIFO with no reader among them: never waits)
+bool transcript_open(const char* path);
+// A write to the transcript has failed (a full disk, a reader gone): once true, stays true
+// for the run, which must then end with code 2.
+bool transcript_failed();
+// Writes the one line about the failure on standard error (once a run).
+void transcript_report();
+bool transcript_close(); // false when some write of the transcript failed
 void transcript_mode(int16_t mode);
 void transcript_at(int16_t row, int16_t column);
 void transcript_print(const char* text, size_t length);

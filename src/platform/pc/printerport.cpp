@@ -3,6 +3,8 @@
 // A file that cannot be created or written makes the printer report itself off-line.
 #include "platform/pc/printerport.h"
 
+#include "platform/disk/outfile.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -29,7 +31,8 @@ void print_byte(uint8_t byte) {
         return;
     }
     if (port.file == nullptr) {
-        port.file = fopen(port.name, port.started ? "ab" : "wb");
+        // A FIFO with no reader is a printer that is off-line, not one that hangs the program.
+        port.file = output_open(port.name, port.started);
         port.started = true;
         if (port.file == nullptr) {
             port.failed = true;
