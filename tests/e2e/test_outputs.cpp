@@ -1,0 +1,305 @@
+// End to end: the files corrix writes and reads, as a user's paths, pipes and crashes meet
+// them: FIFOs with no reader, pipes whose writer pauses, an output file that only saves touch,
+// a transcript that cannot be written, and saves killed at any moment.
+#include "run_corrix.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int count_lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::vector<std::string> names_in(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        if (name[0] != '.' && name != "keys.txt") {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every output meets a FIFO that nobody reads: none waits for a reader; each fails with the
+// message of its own kind, and the FIFO stays a FIFO.
+TEST(Outputs, AFifoWithNoReaderFailsAtOnceWithItsOutputsMessage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string script;
+        int exit_code;
+        std::string in_transcript; // "" when none is expected
+        std::string on_stderr;     // "" when standard error stays empty
+    } cases[] = {
+        {"the save prompt",
+         {},
+         "Sfifo<enter><esc>Y",
+         0,
+         "\\aCould Not Open 'fifo' For Write...\\n",
+         ""},
+        {"-o, after which S prompts",
+         {"-ofifo"},
+         "Sb.dat<enter><esc>Y",
+         0,
+         "Could not open output file 'fifo'",
+         ""},
+        {"the printer",
+         {"--printer=fifo"},
+         "P<esc>Y",
+         0,
+         "\\aPrinter Not Ready: Dump Abandoned...\\n",
+         ""},
+        {"the screenshot",
+         {"--screenshot=fifo"},
+         "<esc>Y",
+         0,
+         "",
+         "cannot write screenshot 'fifo'"},
+        {"a scripted shot", {}, "<shot fifo><esc>Y", 0, "", "could not write the"},
+        {"a scripted screen text", {}, "<text fifo><esc>Y", 0, "", "could not write the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+        std::vector<std::string> args = {"--transcript=t.txt", "-n5", "--seed=1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CorrixRun run = run_corrix(dir, args, c.script);
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        if (!c.in_transcript.empty()) {
+            EXPECT_NE(dir.read("t.txt").find(c.in_transcript), std::string::npos);
+        }
+        if (c.on_stderr.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(c.on_stderr), std::string::npos) << run.err;
+        }
+        struct stat status;
+        ASSERT_EQ(lstat(dir.file("fifo").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    }
+    // The -o case went on to save through the prompt.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(run_corrix(dir, {"-n5", "--seed=1", "-ofifo"}, "Sb.dat<enter><esc>Y").exit_code, 0);
+    EXPECT_EQ(count_lines(dir.read("b.dat")), 5);
+
+    // A transcript into such a FIFO cannot be created: one line, exit code 2.
+    CorrixRun run = run_corrix(dir, {"--transcript=fifo", "-n5"}, "<esc>Y");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("cannot create transcript 'fifo'"), std::string::npos) << run.err;
+    EXPECT_EQ(count_lines(run.err), 1);
+}
+
+// A transcript that cannot be written (here every write fails) ends the run with a line on
+// standard error and exit code 2, as one that cannot be created does.
+TEST(Outputs, ATranscriptWriteThatFailsEndsTheRunWithCodeTwo) {
+    struct stat device;
+    if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode)) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+    } cases[] = {
+        {{"-n500", "--seed=1"}, "Sm.dat<enter><esc>Y"}, // during carving
+        {{}, "<esc>Y"},                                 // a short run: only at its end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TempDir dir;
+        std::vector<std::string> args = {"--transcript=/dev/full"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CorrixRun run = run_corrix(dir, args, c.script);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_NE(run.err.find("cannot write transcript '/dev/full'"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(count_lines(run.err), 1) << run.err;
+    }
+}
+
+// The output file of -o: checked at start, never emptied; each S replaces it with all of the
+// run's dumps so far, so it always holds whole dumps.
+TEST(Outputs, AnOutputFileIsTouchedOnlyBySaves) {
+    TempDir dir;
+    ASSERT_EQ(run_corrix(dir, {"--seed=3", "-n300"}, "Sm.dat<enter><esc>Y").exit_code, 0);
+    // The maze as a load and a save give it back: the dump each S writes.
+    ASSERT_EQ(run_corrix(dir, {"-im.dat"}, "Sd.dat<enter><esc>Y").exit_code, 0);
+    const std::string original = dir.read("m.dat");
+    const std::string dump = dir.read("d.dat");
+    ASSERT_EQ(count_lines(dump), 300);
+    struct Case {
+        std::string script;
+        int dumps; // 0: the file as it was
+    } cases[] = {
+        {"<esc>Y", 0},     // nothing is saved: the file read at start stays whole
+        {"S<esc>Y", 1},    // the first S replaces the file
+        {"SXS<esc>Y", -1}, // the second S writes both dumps, the grown one last
+        {"SSS<esc>Y", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        dir.write("m.dat", original);
+        ASSERT_EQ(run_corrix(dir, {"-n300", "-im.dat", "-om.dat"}, c.script).exit_code, 0);
+        std::string content = dir.read("m.dat");
+        if (c.dumps == 0) {
+            EXPECT_EQ(content, original);
+        } else if (c.dumps > 0) {
+            std::string expected;
+            for (int i = 0; i < c.dumps; i++) {
+                expected += dump;
+            }
+            EXPECT_EQ(content, expected);
+        } else {
+            EXPECT_EQ(content.substr(0, dump.size()), dump);
+            EXPECT_EQ(count_lines(content), 300 + 320);
+        }
+        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"d.dat", "m.dat"}));
+    }
+}
+
+// A maze read from a pipe is read to the pipe's real end, however its writer pauses.
+TEST(Outputs, APipeIsReadToItsEndThoughItsWriterPauses) {
+    TempDir dir;
+    ASSERT_EQ(run_corrix(dir, {"--seed=4", "-n60"}, "Sm.dat<enter><esc>Y").exit_code, 0);
+    ASSERT_EQ(run_corrix(dir, {"-im.dat"}, "Sdirect.dat<enter><esc>Y").exit_code, 0);
+    const std::string maze = dir.read("m.dat");
+    struct Case {
+        const char* name;
+        size_t split; // bytes written before the pause
+        int pause_ms;
+    } cases[] = {
+        {"a pause after the first record and a bit", 19, 500},
+        {"a pause before anything", 0, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir.file("pipe"));
+        fs::remove(dir.file("piped.dat"));
+        ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+        // Held open for writing (without waiting for a reader) before corrix starts.
+        int writer = open(dir.file("pipe").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        std::thread feed([&] {
+            ssize_t first = write(writer, maze.data(), c.split);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
+            ssize_t rest = write(writer, maze.data() + c.split, maze.size() - c.split);
+            (void)first;
+            (void)rest;
+            close(writer);
+        });
+        CorrixRun run = run_corrix(dir, {"-ipipe"}, "Spiped.dat<enter><esc>Y");
+        feed.join();
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(dir.read("piped.dat"), dir.read("direct.dat"));
+    }
+}
+
+// Starts corrix headless in dir without waiting for it.
+pid_t start_corrix(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> strings = {CORRIX_BINARY, "--headless"};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, CORRIX_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Runs that save again and again (through -o and through the prompt) are killed at many
+// moments: the file is always whole, old or new. A temporary can be left only by a kill in the
+// instant between linking the finished file beside the old one and renaming it over it, and
+// then it is a whole file too.
+TEST(Outputs, SavesKilledAtAnyMomentLeaveWholeFiles) {
+    TempDir dir;
+    ASSERT_EQ(run_corrix(dir, {"--seed=5", "-n400"}, "Sm.dat<enter><esc>Y").exit_code, 0);
+    ASSERT_EQ(run_corrix(dir, {"-im.dat"}, "Sd.dat<enter><esc>Y").exit_code, 0);
+    const std::string dump = dir.read("d.dat");
+    ASSERT_EQ(count_lines(dump), 400);
+    std::string many_saves;
+    std::string many_prompted;
+    for (int i = 0; i < 400; i++) {
+        many_saves += "S";
+        many_prompted += "Sp.dat<enter>";
+    }
+    dir.write("saves.keys", many_saves + "<esc>Y");
+    dir.write("prompted.keys", many_prompted + "<esc>Y");
+    // Whole means: some complete dumps, one after the other.
+    auto whole = [&](const std::string& content) {
+        if (content.empty() || content.size() % dump.size() != 0) {
+            return false;
+        }
+        for (size_t at = 0; at < content.size(); at += dump.size()) {
+            if (content.compare(at, dump.size(), dump) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::mt19937 random(16);
+    int killed_while_saving = 0;
+    for (int run = 0; run < 40; run++) {
+        bool prompted = run % 2 == 1;
+        std::string target = prompted ? "p.dat" : "o.dat";
+        SCOPED_TRACE(testing::Message() << "run " << run << " to " << target);
+        fs::remove(dir.file(target));
+        pid_t pid = start_corrix(
+            dir, prompted ? std::vector<std::string>{"-im.dat", "--keys=prompted.keys"}
+                          : std::vector<std::string>{"-im.dat", "-oo.dat", "--keys=saves.keys"});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 150000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        killed_while_saving += WIFSIGNALED(status) ? 1 : 0;
+        for (const std::string& name : names_in(dir)) {
+            if (name == target || name.rfind(target + ".", 0) == 0) {
+                std::string content = dir.read(name);
+                EXPECT_TRUE(whole(content)) << name << ": " << content.size() << " bytes";
+                if (prompted) {
+                    EXPECT_EQ(content, dump);
+                }
+                if (name != target) {
+                    fs::remove(dir.file(name));
+                }
+            } else {
+                EXPECT_TRUE(name == "m.dat" || name == "d.dat" || name == "saves.keys" ||
+                            name == "prompted.keys" || name == "o.dat" || name == "p.dat")
+                    << name;
+            }
+        }
+    }
+    // Most runs were still saving when they were killed.
+    EXPECT_GT(killed_while_saving, 20);
+}
+
+} // namespace
