@@ -3,12 +3,16 @@
 
 #include "files.h"
 
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+
+constexpr int RUN_TIMEOUT_MS = 60 * 1000;
 
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& args,
                        const std::string& dir, const std::string& stdin_path) {
@@ -40,8 +44,20 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
         run.err = std::string("cannot start ") + program + ": " + strerror(started);
         return run;
     }
+    // A run that hangs is killed (and reported as killed), so its test fails instead of waiting.
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (int waited_ms = 0;; waited_ms += 10) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            break;
+        }
+        if (waited_ms >= RUN_TIMEOUT_MS) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = read_file(out_path);
     run.err = read_file(err_path);

@@ -12,6 +12,7 @@ struct ProcessRun {
 
 // Runs program (a path, or a name looked up in PATH) with args in folder dir, its standard
 // input from stdin_path (or /dev/null when empty), and its standard output and error into
-// dir/.stdout and dir/.stderr, and waits for it.
+// dir/.stdout and dir/.stderr, and waits for it. A run still going after a minute is killed
+// (exit_code 137).
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& args,
                        const std::string& dir, const std::string& stdin_path = "");

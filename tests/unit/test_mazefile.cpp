@@ -604,7 +604,7 @@ TEST_F(MazefileTest, SavingThroughLinksWritesTheirFinalTarget) {
             fs::create_symlink(to[0] == '/' ? dir_ + to : to, path(link));
         }
         if (!c.written.empty() && c.written != "a/new.dat") {
-            writefile(path(c.written), "old\n");
+            write_file(path(c.written), "old\n");
         }
         record();
         typeline(path(c.typed));
@@ -619,7 +619,7 @@ TEST_F(MazefileTest, SavingThroughLinksWritesTheirFinalTarget) {
                 std::string::npos);
         } else {
             EXPECT_EQ(transcript.find("Could Not"), std::string::npos);
-            EXPECT_EQ(readfile(path(c.written)), saved);
+            EXPECT_EQ(read_file(path(c.written)), saved);
         }
     }
     // Nothing but the links and the files they lead to: no temporary, no replaced link.
@@ -646,14 +646,14 @@ TEST_F(MazefileTest, AReplacedFileKeepsItsModeOwnerAndGroup) {
                          << (unnamed ? "unnamed" : "named") << " " << std::oct << mode);
             outfile_use_unnamed(unnamed);
             std::string file = path("kept.dat");
-            writefile(file, "old\n");
+            write_file(file, "old\n");
             ASSERT_EQ(chmod(file.c_str(), mode), 0);
             uid_t owner = root ? 1234 : geteuid();
             gid_t group = root ? 5678 : getegid();
             ASSERT_EQ(chown(file.c_str(), owner, group), 0);
             typeline(file);
             savenodes();
-            EXPECT_EQ(readfile(file), " 1  1  1  1  1  1\r\n");
+            EXPECT_EQ(read_file(file), " 1  1  1  1  1  1\r\n");
             struct stat status;
             ASSERT_EQ(stat(file.c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 07777, mode);
