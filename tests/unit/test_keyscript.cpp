@@ -3,6 +3,7 @@
 // counting key polls from the moment the keystroke before it has been read.
 #include <gtest/gtest.h>
 
+#include "files.h"
 #include "program.h"
 
 #include <unistd.h>
@@ -26,10 +27,6 @@ bool parse(const std::string& text, std::string* message = nullptr) {
         *message = buffer;
     }
     return ok;
-}
-
-bool file_exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
 }
 
 // One code of a keystroke waiting in the buffer, read as read_key reads it.
@@ -59,20 +56,10 @@ bool key_poll() {
 
 class KeyScriptTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        start_program();
-        char name[] = "/tmp/corrix-keyscript-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-    }
-    void TearDown() override {
-        for (const char* file : {"s1.png", "s2.png", "t1.txt"}) {
-            std::remove((dir + "/" + file).c_str());
-        }
-        rmdir(dir.c_str());
-        keyscript_reset();
-    }
-    std::string dir;
+    void SetUp() override { start_program(); }
+    void TearDown() override { keyscript_reset(); }
+    TempDir temp;
+    std::string dir = temp.path();
 };
 
 TEST_F(KeyScriptTest, PlainCharactersTypeTheirCodesAndLineEndsAreSkipped) {

@@ -18,20 +18,11 @@ constexpr uint8_t READY = 0x90;
 
 class PrinterPortTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        printerport_reset();
-        char name[] = "/tmp/corrix-printer-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        path = dir + "/out.prn";
-    }
-    void TearDown() override {
-        printerport_reset();
-        std::remove(path.c_str());
-        rmdir(dir.c_str());
-    }
-    std::string dir;
-    std::string path;
+    void SetUp() override { printerport_reset(); }
+    void TearDown() override { printerport_reset(); }
+    TempDir temp;
+    std::string dir = temp.path();
+    std::string path = temp.file("out.prn");
 };
 
 TEST_F(PrinterPortTest, BytesReachTheFileAndInitialisingSendsNone) {

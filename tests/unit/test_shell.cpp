@@ -2,6 +2,7 @@
 // message for any other line, in a scratch directory for the .dat listing.
 #include <gtest/gtest.h>
 
+#include "files.h"
 #include "program.h"
 
 #include "screen_text.h"
@@ -34,9 +35,6 @@ class ShellTest : public ::testing::Test {
         start_program();
         transcript_close();
         ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
-        char name[] = "/tmp/corrix-dir-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        scratch = name;
         ASSERT_EQ(chdir(scratch.c_str()), 0);
     }
     void TearDown() override {
@@ -47,7 +45,6 @@ class ShellTest : public ::testing::Test {
             rmdir(dir.c_str());
         }
         EXPECT_EQ(chdir(saved_cwd), 0);
-        rmdir(scratch.c_str());
     }
     void make_file(const char* name) {
         FILE* file = std::fopen(name, "w");
@@ -61,7 +58,8 @@ class ShellTest : public ::testing::Test {
         made_dirs.push_back(name);
     }
     char saved_cwd[4096];
-    std::string scratch;
+    TempDir temp;
+    std::string scratch = temp.path();
     std::vector<std::string> made_files;
     std::vector<std::string> made_dirs;
 };
