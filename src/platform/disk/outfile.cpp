@@ -5,6 +5,7 @@
 // (O_TMPFILE) until it is complete wherever the file system allows it.
 #include "platform/disk/outfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -99,9 +100,14 @@ bool folderwritable(const char* target) {
     return folderof(target, folder, sizeof folder) && access(folder, W_OK | X_OK) == 0;
 }
 
+// The mode a created file gets. The mask is read once: reading it means setting it, which
+// would race with files that other threads (a batch carve's) create meanwhile.
 mode_t creationmode() {
-    mode_t mask = umask(0);
-    umask(mask);
+    static const mode_t mask = [] {
+        mode_t value = umask(0);
+        umask(value);
+        return value;
+    }();
     return 0666 & ~mask;
 }
 
@@ -112,7 +118,7 @@ bool unnamedpossible() {
 
 // Six letters or digits that differ from call to call and from process to process.
 void randomsuffix(char* text) {
-    static uint32_t counter = 0;
+    static std::atomic<uint32_t> counter{0};
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     uint64_t value = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
@@ -233,7 +239,11 @@ int16_t safefile_open(SafeFile* file, const char* name) {
     }
     struct stat status;
     int16_t found = followlinks(name, file->target, sizeof file->target, &status);
-    if (found == 0 || (found == 2 && S_ISDIR(status.st_mode))) {
+    if (found == 2 && S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+        return 0;
+    }
+    if (found == 0) {
         return 0;
     }
     if (found == 2 && !S_ISREG(status.st_mode)) {
@@ -244,7 +254,7 @@ int16_t safefile_open(SafeFile* file, const char* name) {
         return file->stream != nullptr ? -1 : 0;
     }
     file->existed = found == 2 ? -1 : 0;
-    if (file->existed && access(file->target, W_OK) != 0) {
+    if (file->existed && access(file->target, W_OK) != 0) { // errno says why
         return 0;
     }
     char folder[OUTFILE_PATH_SIZE];
