@@ -2,6 +2,8 @@
 #include "maps/mapoutput.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 bool map_output_open(MapOutput* out, const char* name) {
     errno = 0;
@@ -26,4 +28,18 @@ bool map_output_commit(MapOutput* out) {
 void map_output_abandon(MapOutput* out) {
     safefile_abandon(&out->file);
     out->stream = nullptr;
+}
+
+void map_output_defer_sync(MapOutput* out) {
+    out->file.sync_each = 0;
+}
+
+bool map_output_sync_folder(const char* folder) {
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool synced = syncfs(fd) == 0;
+    close(fd);
+    return synced;
 }

@@ -22,3 +22,8 @@ bool map_output_open(MapOutput* out, const char* name);
 bool map_output_commit(MapOutput* out);
 // Gives the output up: the temporary goes.
 void map_output_abandon(MapOutput* out);
+// For a batch of many outputs: the commit puts an output in place without waiting for the
+// disk (out->file.sync_each), and this brings everything written to the file system of
+// `folder` to the disk once at the end. False when it cannot.
+void map_output_defer_sync(MapOutput* out);
+bool map_output_sync_folder(const char* folder);

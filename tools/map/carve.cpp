@@ -116,6 +116,7 @@ bool savedat(const std::string& path) {
         fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(errno));
         return false;
     }
+    map_output_defer_sync(&output); // the whole batch is synced once at the end
     if (!dump_nodes_to(output.stream)) {
         int error = errno;
         map_output_abandon(&output);
@@ -136,6 +137,7 @@ void worker(Batch* b) {
         work = std::make_unique<MapWork>();
     }
     ExportOptions defaults;
+    defaults.sync_each = false; // the whole batch is synced once at the end
     for (;;) {
         int32_t i = b->next.fetch_add(1);
         if (i >= b->seeds) {
@@ -289,6 +291,11 @@ int map_carve_command(int argc, char** argv) {
     }
     if (terminal) {
         fprintf(stderr, "\n");
+    }
+    if (!map_output_sync_folder(directory.c_str())) {
+        fprintf(stderr, "corrix-map: cannot bring %s to the disk: %s\n", directory.c_str(),
+                strerror(errno));
+        batch.failed = true;
     }
     std::sort(batch.stopped.begin(), batch.stopped.end());
     for (const auto& [seed, cells] : batch.stopped) {

@@ -262,6 +262,9 @@ int map_write_export(MapWork* w, const char* in, const char* out, Format format,
         fprintf(stderr, "corrix-map: cannot write %s: %s\n", out, strerror(errno));
         return EXIT_BAD_INPUT;
     }
+    if (!o.sync_each) {
+        map_output_defer_sync(&output);
+    }
     bool ok = true;
     switch (format) {
     case FORMAT_SVG:

@@ -33,6 +33,7 @@ struct ExportOptions {
     double paper_width = 595.2756; // A4, 210 x 297 mm
     double paper_height = 841.8898;
     double cell = 0.0;
+    bool sync_each = true; // see MapOutput
 };
 
 // The big state of one export, off the stack: the maze copy and its pictures.

@@ -229,6 +229,7 @@ OutputTarget output_target(const char* name, char* target, size_t size) {
 }
 
 int16_t safefile_open(SafeFile* file, const char* name) {
+    file->sync_each = -1;
     file->stream = nullptr;
     file->direct = 0;
     file->unnamed = 0;
@@ -311,7 +312,8 @@ int16_t safefile_commit(SafeFile* file) {
         file->stream = nullptr;
         return written && closed ? -1 : 0;
     }
-    written = written && outfile_operation() && fsync(fileno(file->stream)) == 0;
+    written =
+        written && outfile_operation() && (!file->sync_each || fsync(fileno(file->stream)) == 0);
     if (written && file->unnamed) {
         written = placeunnamed(file);
         fclose(file->stream); // flushed and on the disk: closing cannot lose anything now
@@ -329,7 +331,9 @@ int16_t safefile_commit(SafeFile* file) {
         safefile_abandon(file);
         return 0;
     }
-    syncfolder(file->target);
+    if (file->sync_each) {
+        syncfolder(file->target);
+    }
     return -1;
 }
 

@@ -34,6 +34,10 @@ struct SafeFile {
     int16_t direct;  // -1: a FIFO or a device, written in place
     int16_t unnamed; // -1: the temporary has no name
     int16_t existed; // -1: an old file is being replaced
+    // -1 (as opened): the commit waits until the file and its folder are on the disk. A caller
+    // that writes many files sets 0 and brings them to the disk together afterwards (a batch
+    // carve syncs its folder's file system once at the end).
+    int16_t sync_each;
     char target[OUTFILE_PATH_SIZE];
     char temporary[OUTFILE_PATH_SIZE]; // "" while the temporary has no name
 };
