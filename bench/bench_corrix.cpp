@@ -169,7 +169,7 @@ void carveliteral() {
 // The headless run against the model's carve alone: what the screen, the progress line, the
 // key polls, start-up and the plan add to the carve.
 void BM_PairHeadlessRunOverModelCarve(benchmark::State& state) {
-    measurepairs(state, headlessrun, carvefast, 41);
+    measurepairs(state, headlessrun, carvefast, 101);
 }
 BENCHMARK(BM_PairHeadlessRunOverModelCarve)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -193,7 +193,7 @@ bool samecarve(benchmark::State& state) {
 // (bench/reference_carve.c): the same draws, an index from cell to slot, no screen.
 void BM_PairModelCarveOverReferenceCarve(benchmark::State& state) {
     if (samecarve(state)) {
-        measurepairs(state, carvefast, carvereference, 41);
+        measurepairs(state, carvefast, carvereference, 101);
     }
 }
 BENCHMARK(BM_PairModelCarveOverReferenceCarve)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -201,14 +201,14 @@ BENCHMARK(BM_PairModelCarveOverReferenceCarve)->Iterations(1)->Unit(benchmark::k
 // The whole headless run against that reference carve.
 void BM_PairHeadlessRunOverReferenceCarve(benchmark::State& state) {
     if (samecarve(state)) {
-        measurepairs(state, headlessrun, carvereference, 41);
+        measurepairs(state, headlessrun, carvereference, 101);
     }
 }
 BENCHMARK(BM_PairHeadlessRunOverReferenceCarve)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The literal slot-by-slot scan of the node list against the O(1) lookup, on the same carve.
 void BM_PairLiteralScanOverFastLookup(benchmark::State& state) {
-    measurepairs(state, carveliteral, carvefast, 11);
+    measurepairs(state, carveliteral, carvefast, 15);
 }
 BENCHMARK(BM_PairLiteralScanOverFastLookup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
