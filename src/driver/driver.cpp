@@ -44,7 +44,10 @@ void seedrandom() {
 // The generation loop; show is false only for the model alone (no progress line, no key
 // poll). give_up says whether it stops after CARVE_GIVEUP_STALLS stalls in a row without a
 // new cell; it returns -1 when it stopped so, 0 when the target was met or a key pressed.
-template <bool show> static int16_t generationloop(bool give_up) {
+// Every call the loop makes is inlined into it where the body can be seen (with link-time
+// optimisation, the carver's step, the listing and the console's progress line and key poll):
+// a carve makes hundreds of thousands of steps, each a few nanoseconds of work.
+template <bool show> __attribute__((flatten)) static int16_t generationloop(bool give_up) {
     walk_dir = static_cast<int16_t>(nextrandom() % 4);
     int16_t last_nodecount = 0;
     int16_t stall_count = 0;

@@ -75,9 +75,12 @@ void compose() {
     }
 }
 
-// Composes the title anew; the carving count changes on nearly every step.
+// Composes the title anew, except for a new carving count alone: that changes on nearly every
+// step, and frame_title composes the title whenever it is asked for.
 void update(bool throttled) {
-    (void)throttled;
+    if (throttled) {
+        return;
+    }
     compose();
 }
 
