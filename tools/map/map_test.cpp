@@ -9,6 +9,7 @@
 #include <glib.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -667,6 +668,49 @@ TEST_F(MapToolTest, ASeedGivesTheMazeCorrixCarvesAndSaves) {
         EXPECT_EQ(batch.err, stopped);
         fs::remove_all(path("batch"));
     }
+}
+
+// The progress line appears only on a terminal: standard error on a pseudo-terminal here.
+TEST_F(MapToolTest, AProgressLineOnATerminal) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::string slave = ptsname(master);
+    std::string program = MAP_BINARY;
+    std::vector<std::string> args = {program, "carve",     "--seed=1..3",
+                                     "-n200", "--out=tty", "--jobs=2"};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string shown;
+    char buffer[256];
+    for (;;) {
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) {
+            break; // EIO once the program has closed its end
+        }
+        shown.append(buffer, static_cast<size_t>(got));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(shown.find("carving: 3 of 3 seeds, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" mazes/s"), std::string::npos) << shown;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), '\n');
+    EXPECT_TRUE(fs::exists(path("tty/corrix-3.dat")));
 }
 
 TEST_F(MapToolTest, BatchesInEveryExportFormat) {
