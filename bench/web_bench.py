@@ -57,24 +57,32 @@ def idle_cpu(browser, server, seconds=10.0):
 
 def web_carve(browser, server):
     """The program's start (the page opened the screen) to its first wait, -n1900 --seed=1."""
-    times = []
-    for _ in range(RUNS):
-        browser.open(server.url('index.html?args=-n1900%20--seed=1'))
-        browser.wait_for("performance.getEntriesByName('corrix-first-wait').length > 0", 60)
-        times.append(mark(browser, 'corrix-first-wait') - mark(browser, 'corrix-opened'))
-    return statistics.median(times)
+    browser.open(server.url('index.html?args=-n1900%20--seed=1'))
+    browser.wait_for("performance.getEntriesByName('corrix-first-wait').length > 0", 60)
+    return mark(browser, 'corrix-first-wait') - mark(browser, 'corrix-opened')
 
 
 def native_carve(binary):
     """The native headless run of the same carve, exec to exit (it ends at its first wait)."""
-    times = []
-    for _ in range(RUNS + 2):
-        started = time.perf_counter()
-        subprocess.run([binary, '--headless', '-n1900', '--seed=1'], stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                       timeout=60)
-        times.append((time.perf_counter() - started) * 1000)
-    return statistics.median(times[2:])
+    started = time.perf_counter()
+    subprocess.run([binary, '--headless', '-n1900', '--seed=1'], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                   timeout=60)
+    return (time.perf_counter() - started) * 1000
+
+
+def carve_pairs(browser, server, binary, pairs=11):
+    """Page and native runs in interleaved pairs, after two warm-up pairs (the browser
+    compiles the program on its first loads): the medians and the median of the ratios."""
+    webs, natives, ratios = [], [], []
+    for index in range(pairs + 2):
+        web_ms = web_carve(browser, server)
+        native_ms = native_carve(binary)
+        if index >= 2:
+            webs.append(web_ms)
+            natives.append(native_ms)
+            ratios.append(web_ms / native_ms)
+    return statistics.median(webs), statistics.median(natives), statistics.median(ratios)
 
 
 def gzipped(folder, names):
@@ -92,16 +100,15 @@ def main():
     options = parser.parse_args()
     folder = os.path.abspath(options.build_web)
 
-    server = StaticServer(folder)
+    server = StaticServer(folder, cache=True)
     browser = Browser()
     try:
         frame_ms = first_frame(browser, server)
         idle = idle_cpu(browser, server)
-        web_ms = web_carve(browser, server)
+        web_ms, native_ms, ratio = carve_pairs(browser, server, os.path.abspath(options.corrix))
     finally:
         browser.close()
         server.close()
-    native_ms = native_carve(os.path.abspath(options.corrix))
     program_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js'])
     page_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js', 'page.js', 'page.css',
                                   'index.html'])
@@ -111,9 +118,8 @@ def main():
          frame_ms <= 300),
         ('idle page at the plan: main-thread CPU', '< 1 % of a core',
          '%.3f %% of a core' % (idle * 100), idle < 0.01),
-        ('carve -n1900 --seed=1: page vs native headless', '<= 3 x',
-         '%.2f x (%.1f ms vs %.1f ms)' % (web_ms / native_ms, web_ms, native_ms),
-         web_ms <= 3 * native_ms),
+        ('carve -n1900 --seed=1: page vs native headless (median of paired ratios)', '<= 3 x',
+         '%.2f x (%.1f ms vs %.1f ms)' % (ratio, web_ms, native_ms), ratio <= 3),
         ('corrix.wasm + corrix.js, gzip -9', '< 400 KB', '%.1f KB' % (program_bytes / 1024),
          program_bytes < 400 * 1024),
         ('the whole page, gzip -9', '(no goal)', '%.1f KB' % (page_bytes / 1024), True),

@@ -26,13 +26,19 @@ class PageError(Exception):
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
+    cache = False
 
     def end_headers(self):
-        self.send_header('Cache-Control', 'no-store')
+        if not self.cache:
+            self.send_header('Cache-Control', 'no-store')
         super().end_headers()
 
     def log_message(self, *args):
         pass
+
+
+class _CachingHandler(_QuietHandler):
+    cache = True
 
 
 class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -41,10 +47,12 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 class StaticServer:
-    """build-web/ on 127.0.0.1 at a free port."""
+    """build-web/ on 127.0.0.1 at a free port; the tests forbid caching, so that each page
+    loads the build as it is now, and a benchmark allows it, as a web host would."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
+    def __init__(self, folder, cache=False):
+        handler = functools.partial(_CachingHandler if cache else _QuietHandler,
+                                    directory=folder)
         self.httpd = _Server(('127.0.0.1', 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

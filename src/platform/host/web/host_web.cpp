@@ -4,6 +4,7 @@
 // nothing. The only file of the program that sees the browser; the page's script (web/page.js)
 // carries the other half of each call.
 #include "platform/host/host_backend.h"
+#include "platform/host/web/web_clock.h"
 #include "platform/host/web/web_keys.h"
 
 #include <emscripten.h>
@@ -133,7 +134,8 @@ bool web_open(int16_t /*scale*/, char* message, size_t size) {
     emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
     emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
     emscripten_set_mouseup_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
-    web.last_yield_ms = emscripten_get_now();
+    web_clock_refresh();
+    web.last_yield_ms = static_cast<double>(host_ticks_ms());
     web_page_open();
     return true;
 }
@@ -166,10 +168,11 @@ void web_present(const uint8_t* indices, int16_t width, int16_t height,
 }
 
 bool web_poll(HostEvent* event) {
-    double now = emscripten_get_now();
+    double now = static_cast<double>(host_ticks_ms());
     if (now - web.last_yield_ms >= YIELD_INTERVAL_MS) {
         web_page_yield();
-        web.last_yield_ms = emscripten_get_now();
+        web_clock_refresh();
+        web.last_yield_ms = static_cast<double>(host_ticks_ms());
     }
     return take_event(event);
 }
@@ -177,7 +180,8 @@ bool web_poll(HostEvent* event) {
 bool web_wait(HostEvent* event, int32_t timeout_ms) {
     if (web.count == 0) {
         web_page_wait(timeout_ms < 0 ? -1 : timeout_ms);
-        web.last_yield_ms = emscripten_get_now();
+        web_clock_refresh();
+        web.last_yield_ms = static_cast<double>(host_ticks_ms());
     }
     return take_event(event);
 }
