@@ -17,7 +17,7 @@ set(CORRIX_WEB_LINK_FLAGS
     -sINITIAL_MEMORY=33554432
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
-    -sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','addRunDependency','removeRunDependency']
+    -sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']
     -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
     -lidbfs.js)
 

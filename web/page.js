@@ -224,6 +224,19 @@ var Module = (function () {
 
   // --- The file panel ---------------------------------------------------------------------
 
+  // Calls use(pointer) with text as a C string in the program's memory. (Not ccall: while the
+  // program waits, ccall would take every call for one that waits too.)
+  function withText(text, use) {
+    const size = Module.lengthBytesUTF8(text) + 1;
+    const pointer = Module._malloc(size);
+    try {
+      Module.stringToUTF8(text, pointer, size);
+      return use(pointer);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type: type }));
     const link = document.createElement('a');
@@ -341,7 +354,7 @@ var Module = (function () {
   document.getElementById('paper').addEventListener('click', () => {
     const holder = document.getElementById('paper-pages');
     holder.textContent = '';
-    const pages = Module.ccall('corrix_paper_render', 'number', ['string'], [printerName]);
+    const pages = withText(printerName, (name) => Module._corrix_paper_render(name));
     if (pages < 0) {
       message('Nothing has been printed yet: P prints the plan, and P in the 3-D view its picture.');
       return;
@@ -371,6 +384,150 @@ var Module = (function () {
       sheet.title = 'page ' + (page + 1);
       holder.appendChild(sheet);
     }
+  });
+
+  // --- Map exports -----------------------------------------------------------------------
+
+  // The map library's picture of the maze on the screen (main_web.cpp, corrix_map_draw):
+  // primitives in cell units, read from the program's memory at the places the program
+  // checks when it is built.
+  const PIXELS_PER_CELL = 100; // as corrix-map draws its pictures by default
+  const SHAPE_RECT = 0;
+  const SHAPE_FRAME = 2;
+  const CAPS = ['butt', 'square', 'round'];
+
+  function mapDrawing(style) {
+    const at = Module._corrix_map_draw(style, 1);
+    const heap = new DataView(Module.HEAPU8.buffer);
+    const drawing = {
+      width: heap.getFloat64(at, true),
+      height: heap.getFloat64(at + 8, true),
+      crisp: heap.getInt16(at + 16, true) !== 0,
+      items: [],
+    };
+    const count = heap.getInt32(at + 20, true);
+    for (let i = 0; i < count; i++) {
+      const p = at + 24 + i * 48;
+      drawing.items.push({
+        shape: heap.getUint8(p),
+        cap: heap.getUint8(p + 1),
+        colour: '#' + heap.getUint32(p + 4, true).toString(16).padStart(6, '0'),
+        x1: heap.getFloat64(p + 8, true),
+        y1: heap.getFloat64(p + 16, true),
+        x2: heap.getFloat64(p + 24, true),
+        y2: heap.getFloat64(p + 32, true),
+        width: heap.getFloat64(p + 40, true),
+      });
+    }
+    return drawing;
+  }
+
+  function number(value) {
+    return String(Math.round(value * 1000) / 1000);
+  }
+
+  function svgText(drawing, scale) {
+    const width = number(drawing.width * scale);
+    const height = number(drawing.height * scale);
+    const lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+      '<svg xmlns="http://www.w3.org/2000/svg" width="' + width + 'px" height="' + height +
+      'px" viewBox="0 0 ' + width + ' ' + height + '"' +
+      (drawing.crisp ? ' shape-rendering="crispEdges"' : '') + '>'];
+    for (const p of drawing.items) {
+      const x = number(Math.min(p.x1, p.x2) * scale);
+      const y = number(Math.min(p.y1, p.y2) * scale);
+      const w = number(Math.abs(p.x2 - p.x1) * scale);
+      const h = number(Math.abs(p.y2 - p.y1) * scale);
+      if (p.shape === SHAPE_RECT) {
+        lines.push('<rect x="' + x + '" y="' + y + '" width="' + w + '" height="' + h +
+          '" fill="' + p.colour + '"/>');
+      } else if (p.shape === SHAPE_FRAME) {
+        lines.push('<rect x="' + x + '" y="' + y + '" width="' + w + '" height="' + h +
+          '" fill="none" stroke="' + p.colour + '" stroke-width="' + number(p.width * scale) +
+          '" stroke-linejoin="miter"/>');
+      } else {
+        lines.push('<line x1="' + number(p.x1 * scale) + '" y1="' + number(p.y1 * scale) +
+          '" x2="' + number(p.x2 * scale) + '" y2="' + number(p.y2 * scale) + '" stroke="' +
+          p.colour + '" stroke-width="' + number(p.width * scale) + '" stroke-linecap="' +
+          (CAPS[p.cap] || 'butt') + '"/>');
+      }
+    }
+    lines.push('</svg>', '');
+    return lines.join('\n');
+  }
+
+  function paintMap(drawing, scale) {
+    const sheet = document.createElement('canvas');
+    sheet.width = Math.round(drawing.width * scale);
+    sheet.height = Math.round(drawing.height * scale);
+    const paint = sheet.getContext('2d', { alpha: false });
+    paint.lineJoin = 'miter';
+    for (const p of drawing.items) {
+      paint.fillStyle = p.colour;
+      paint.strokeStyle = p.colour;
+      const x = Math.min(p.x1, p.x2) * scale;
+      const y = Math.min(p.y1, p.y2) * scale;
+      const w = Math.abs(p.x2 - p.x1) * scale;
+      const h = Math.abs(p.y2 - p.y1) * scale;
+      if (p.shape === SHAPE_RECT) {
+        paint.fillRect(x, y, w, h);
+      } else if (p.shape === SHAPE_FRAME) {
+        paint.lineWidth = p.width * scale;
+        paint.strokeRect(x, y, w, h);
+      } else {
+        paint.lineWidth = p.width * scale;
+        paint.lineCap = CAPS[p.cap] || 'butt';
+        paint.beginPath();
+        paint.moveTo(p.x1 * scale, p.y1 * scale);
+        paint.lineTo(p.x2 * scale, p.y2 * scale);
+        paint.stroke();
+      }
+    }
+    return sheet;
+  }
+
+  function mapStyle() {
+    return Number(document.getElementById('map-style').value);
+  }
+
+  // A text the program made, copied out before the next call can replace it.
+  function programText(pointer) {
+    return Module.UTF8ToString(pointer);
+  }
+
+  document.getElementById('export-svg').addEventListener('click', () => {
+    download(svgText(mapDrawing(mapStyle()), PIXELS_PER_CELL), 'corrix-map.svg',
+      'image/svg+xml');
+  });
+
+  // PDF: the browser prints the SVG, one map to a sheet, fitted to the paper.
+  document.getElementById('export-pdf').addEventListener('click', () => {
+    const svg = svgText(mapDrawing(mapStyle()), PIXELS_PER_CELL);
+    const sheet = window.open('', '_blank');
+    if (!sheet) {
+      message('The browser kept the print window from opening.');
+      return;
+    }
+    sheet.document.write('<!doctype html><title>corrix map</title><style>' +
+      '@page { margin: 10mm; } html, body { margin: 0; } ' +
+      'svg { width: 100%; height: auto; max-height: 100vh; display: block; }</style>' +
+      svg.replace(/^<\?xml[^>]*>\s*/, ''));
+    sheet.document.close();
+    sheet.focus();
+    sheet.print();
+  });
+
+  document.getElementById('export-vtt').addEventListener('click', () => {
+    // The VTT picture is always the print style, as corrix-map makes it.
+    const picture = paintMap(mapDrawing(0), PIXELS_PER_CELL).toDataURL('image/png');
+    const image = picture.slice(picture.indexOf(',') + 1);
+    const text = withText(image,
+      (pointer) => programText(Module._corrix_map_vtt(PIXELS_PER_CELL, pointer)));
+    download(text, 'corrix-map.dd2vtt', 'application/json');
+  });
+
+  document.getElementById('export-json').addEventListener('click', () => {
+    download(programText(Module._corrix_map_json()), 'corrix-map.json', 'application/json');
   });
 
   // --- The key legend ---------------------------------------------------------------------

@@ -1,15 +1,23 @@
 // corrix in a browser page: runs the program with the arguments the page took from its address
-// and tells the page when the program has ended. Also lends the page's file panel the printout
-// renderer, so that the panel can draw the paper a printer file would give, and the screen's
-// text, by which the page's key legend follows the screen.
+// and tells the page when the program has ended. Also lends the page's panel the printout
+// renderer, so that the panel can draw the paper a printer file would give; the map library,
+// whose drawing primitives, Universal VTT geometry and JSON the panel turns into exports of the
+// maze on the screen; and the screen's text, by which the page's key legend follows the screen.
 #include "driver/entry.h"
+#include "maps/analysis.h"
+#include "maps/drawing.h"
+#include "maps/mapjson.h"
+#include "maps/mapmaze.h"
+#include "maps/vtt.h"
 #include "platform/pc/vga.h"
 #include "printer/paper.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -17,7 +25,64 @@ char screen_text[GRAPHICS_TEXT_ROWS * (TEXT_COLUMNS + 1) + 1];
 constexpr size_t PRINTER_FILE_LIMIT = 4u * 1024u * 1024u;
 uint8_t printer_bytes[PRINTER_FILE_LIMIT];
 
+// The maze as the exports see it, taken from the model when the page asks.
+struct PageMap {
+    MapMaze maze;
+    MapStats stats;
+    MapFrame frame;
+    MapDrawing drawing;
+    MapVtt vtt;
+    std::string text;
+};
+
+PageMap page_map;
+
+// The page reads the drawing straight from memory (web/page.js, paintMap): these are the
+// places it reads.
+static_assert(sizeof(MapPrimitive) == 48 && offsetof(MapPrimitive, shape) == 0 &&
+              offsetof(MapPrimitive, cap) == 1 && offsetof(MapPrimitive, colour) == 4 &&
+              offsetof(MapPrimitive, x1) == 8 && offsetof(MapPrimitive, y1) == 16 &&
+              offsetof(MapPrimitive, x2) == 24 && offsetof(MapPrimitive, y2) == 32 &&
+              offsetof(MapPrimitive, width) == 40);
+static_assert(offsetof(MapDrawing, width) == 0 && offsetof(MapDrawing, height) == 8 &&
+              offsetof(MapDrawing, crisp) == 16 && offsetof(MapDrawing, count) == 20 &&
+              offsetof(MapDrawing, items) == 24);
+
+// The listed cells and a margin of one cell, as corrix-map frames a picture by default.
+void take_map() {
+    map_take(&page_map.maze);
+    map_frame(&page_map.maze, 0, &page_map.frame);
+}
+
 } // namespace
+
+// The picture of the maze on the screen: style 0 print (grid -1 with the faint cell grid),
+// 1 the plan view's own colours.
+extern "C" EMSCRIPTEN_KEEPALIVE const MapDrawing* corrix_map_draw(int style, int grid) {
+    take_map();
+    MapDrawOptions options{static_cast<int16_t>(style == STYLE_SCREEN ? STYLE_SCREEN : STYLE_PRINT),
+                           static_cast<int16_t>(grid != 0 ? -1 : 0), nullptr};
+    map_draw(&page_map.maze, &page_map.frame, &options, &page_map.drawing);
+    return &page_map.drawing;
+}
+
+// The maze as JSON: grid size, the listed cells with their sides by name, the statistics.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_map_json() {
+    take_map();
+    map_stats(&page_map.maze, &page_map.stats);
+    page_map.text = map_maze_json(&page_map.maze, &page_map.stats);
+    return page_map.text.c_str();
+}
+
+// The Universal VTT file of the maze: its walls and doors, and the picture the page painted
+// (print style, pixels_per_cell to a cell) as base64 PNG.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_map_vtt(int pixels_per_cell,
+                                                           const char* image_base64) {
+    take_map();
+    map_vtt(&page_map.maze, &page_map.frame, &page_map.vtt);
+    page_map.text = map_vtt_json(&page_map.vtt, &page_map.frame, pixels_per_cell, image_base64);
+    return page_map.text.c_str();
+}
 
 // Renders the printer file at path onto the paper; returns the number of pages, or -1 when the
 // file cannot be read (or is longer than the renderer takes here).

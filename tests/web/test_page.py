@@ -3,10 +3,14 @@
 program run headless with the same seed and keys. The native program is the oracle for every
 picture and file; a failing case saves the page's screenshot beside the build and names it.
 
-    test_page.py --build-web build-web --corrix build/corrix --fixtures tests/fixtures
+    test_page.py --build-web build-web --corrix build/corrix \
+        --corrix-map build/tools/map/corrix-map \
+        --corrix-printout build/tools/printout/corrix-printout --fixtures tests/fixtures
 """
 
 import argparse
+import base64
+import json
 import os
 import shutil
 import subprocess
@@ -24,10 +28,16 @@ SCREEN_HEIGHT = 480
 
 
 class Native:
-    """The desktop program, headless, in a folder of its own for each run."""
+    """The desktop program, headless, in a folder of its own for each run, and its map tool."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, map_tool):
         self.binary = binary
+        self.map_tool = map_tool
+
+    def export(self, folder, maze, output, *options):
+        subprocess.run([self.map_tool, 'export', maze, output] + list(options), cwd=folder,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=60, check=True)
+        return read(os.path.join(folder, output))
 
     def run(self, args, keys, files=()):
         """Runs with the key script keys; returns (folder, stderr). The screenshot of the
@@ -245,6 +255,113 @@ def test_downloads_equal_native(case):
         case.browser = None
 
 
+def test_paper_of_the_printer_file(case):
+    """The panel's paper: as many sheets as corrix-printout prints pages, with dots inside the
+    print line (a quarter inch to 8.25 inches from the sheet's left edge)."""
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.type_keys('P')
+    browser.settle(timeout=60)
+    browser.click('#paper')
+    sheets = browser.wait_for("document.querySelectorAll('#paper-pages canvas').length", 20,
+                              'the paper')
+    box = browser.evaluate('''(() => {
+      const c = document.querySelector('#paper-pages canvas');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let left = c.width, right = -1, top = c.height, bottom = -1;
+      for (let y = 0; y < c.height; y++) for (let x = 0; x < c.width; x++) {
+        if (d[(y * c.width + x) * 4] < 128) {
+          left = Math.min(left, x); right = Math.max(right, x);
+          top = Math.min(top, y); bottom = Math.max(bottom, y);
+        }
+      }
+      return {left: left / 2, right: right / 2, top: top / 2, bottom: bottom / 2,
+              width: c.width / 2, height: c.height / 2};
+    })()''')
+    folder, _ = case.native(ARGS, 'P')
+    subprocess.run([case.env.printout, 'corrix.prn', 'paper.png'], cwd=folder, check=True,
+                   stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    pages = [f for f in os.listdir(folder) if f.startswith('paper') and f.endswith('.png')]
+    assert sheets == len(pages), (sheets, pages)
+    assert (box['width'], box['height']) == (612, 792), box
+    assert 18 <= box['left'] < box['right'] <= 18 + 480 * 1.2 and box['bottom'] > box['top'], box
+
+
+def svg_difference(browser, first, second):
+    """Both SVG texts drawn by the browser at their own size: (pixels that differ by more than
+    a quarter of the colour range in any channel, all pixels, the two sizes)."""
+    script = '''(async () => {
+      async function pixels(text) {
+        const url = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.naturalWidth; c.height = image.naturalHeight;
+        const g = c.getContext('2d');
+        g.fillStyle = '#fff'; g.fillRect(0, 0, c.width, c.height);
+        g.drawImage(image, 0, 0);
+        URL.revokeObjectURL(url);
+        return [c.width, c.height, g.getImageData(0, 0, c.width, c.height).data];
+      }
+      const [w1, h1, a] = await pixels(%s);
+      const [w2, h2, b] = await pixels(%s);
+      if (w1 !== w2 || h1 !== h2) return [-1, 0, [w1, h1], [w2, h2]];
+      let differ = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (Math.abs(a[i] - b[i]) > 64 || Math.abs(a[i + 1] - b[i + 1]) > 64 ||
+            Math.abs(a[i + 2] - b[i + 2]) > 64) differ++;
+      }
+      return [differ, a.length / 4, [w1, h1], [w2, h2]];
+    })()''' % (json.dumps(first), json.dumps(second))
+    return browser.evaluate(script, await_promise=True)
+
+
+def png_size(data):
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise AssertionError('not a PNG')
+    return int.from_bytes(data[16:20], 'big'), int.from_bytes(data[20:24], 'big')
+
+
+def test_map_exports_equal_corrix_map(case):
+    # Saved and loaded back, the maze on the screen holds its cells in the file's order, as
+    # corrix-map reads them.
+    keys = 'Sexported.dat<enter>Lexported.dat<enter>'
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.type_keys(keys)
+    browser.settle()
+    folder, _ = case.native(ARGS, keys)
+    tool = case.env.native
+
+    browser.click('#export-json')
+    got = browser.wait_download('corrix-map.json')
+    assert got == tool.export(folder, 'exported.dat', 'map.json'), 'the JSON differs'
+
+    browser.click('#export-vtt')
+    page_vtt = json.loads(browser.wait_download('corrix-map.dd2vtt'))
+    tool_vtt = json.loads(tool.export(folder, 'exported.dat', 'map.dd2vtt'))
+    page_image = base64.b64decode(page_vtt.pop('image'))
+    tool_image = base64.b64decode(tool_vtt.pop('image'))
+    assert page_vtt == tool_vtt, 'the VTT geometry differs'
+    assert png_size(page_image) == png_size(tool_image), (png_size(page_image),
+                                                          png_size(tool_image))
+
+    for style, option in [('0', '--style=print'), ('1', '--style=screen')]:
+        browser.evaluate("document.getElementById('map-style').value = %r" % style)
+        name = 'corrix-map.svg'
+        path = os.path.join(browser.downloads, name)
+        if os.path.exists(path):
+            os.remove(path)
+        browser.click('#export-svg')
+        page_svg = browser.wait_download(name).decode()
+        tool_svg = tool.export(folder, 'exported.dat', 'map%s.svg' % style, option).decode()
+        differ, total, page_size, tool_size = svg_difference(browser, page_svg, tool_svg)
+        assert page_size == tool_size, (option, page_size, tool_size)
+        assert differ <= total // 100000, '%s: %d of %d pixels differ from corrix-map\'s SVG' % (
+            option, differ, total)
+
+
 def test_mouse_in_edit_mode(case):
     browser = case.page(' '.join(ARGS))
     browser.settle()
@@ -302,6 +419,8 @@ CASES = [
     test_save_reload_load,
     test_upload_then_load,
     test_downloads_equal_native,
+    test_map_exports_equal_corrix_map,
+    test_paper_of_the_printer_file,
     test_mouse_in_edit_mode,
     test_bad_option_shows_message,
     test_end_and_start_again,
@@ -316,13 +435,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--build-web', required=True)
     parser.add_argument('--corrix', required=True, help='the native program')
+    parser.add_argument('--corrix-map', required=True, help='the native map tool')
+    parser.add_argument('--corrix-printout', required=True, help='the native printout tool')
     parser.add_argument('--fixtures', required=True)
     parser.add_argument('-k', default='', help='run only the cases whose name holds this')
     options = parser.parse_args()
 
     env = Env()
     env.server = StaticServer(os.path.abspath(options.build_web))
-    env.native = Native(os.path.abspath(options.corrix))
+    env.native = Native(os.path.abspath(options.corrix), os.path.abspath(options.corrix_map))
+    env.printout = os.path.abspath(options.corrix_printout)
     env.fixtures = os.path.abspath(options.fixtures)
     env.failures = os.path.join(os.path.abspath(options.build_web), 'test-failures')
     shutil.rmtree(env.failures, ignore_errors=True)
