@@ -43,7 +43,7 @@ file(GLOB_RECURSE CORRIX_DESKTOP_ONLY CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/platform/host/sdl/*.cpp)
 list(REMOVE_ITEM CORRIX_SOURCES ${CORRIX_DESKTOP_ONLY}
     ${CMAKE_SOURCE_DIR}/src/driver/main.cpp
-    ${CMAKE_SOURCE_DIR}/src/driver/main_web.cpp
+    ${CMAKE_SOURCE_DIR}/src/page/main_web.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/host/clock.cpp)
 # The map outputs' cairo painter is the desktop tool's; the page paints the same primitives
 # itself, into a canvas or an SVG text.
@@ -63,7 +63,7 @@ target_include_directories(corrix_core SYSTEM PUBLIC ${CORRIX_WEB_INCLUDE})
 target_compile_options(corrix_core PRIVATE ${CORRIX_WARNINGS} ${CORRIX_WEB_FLAGS})
 
 # corrix.js and corrix.wasm, beside the page's own files.
-add_executable(corrix src/driver/main_web.cpp)
+add_executable(corrix src/page/main_web.cpp)
 set_target_properties(corrix PROPERTIES SUFFIX ".js")
 target_compile_options(corrix PRIVATE ${CORRIX_WARNINGS} ${CORRIX_WEB_FLAGS})
 target_link_libraries(corrix PRIVATE corrix_core)

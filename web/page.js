@@ -388,8 +388,8 @@ var Module = (function () {
 
   // --- Map exports -----------------------------------------------------------------------
 
-  // The map library's picture of the maze on the screen (main_web.cpp, corrix_map_draw):
-  // primitives in cell units, read from the program's memory at the places the program
+  // The map library's picture of the maze on the screen (corrix_map_draw in
+  // src/page/main_web.cpp): primitives in cell units, read from the program's memory at the places the program
   // checks when it is built.
   const PIXELS_PER_CELL = 100; // as corrix-map draws its pictures by default
   const SHAPE_RECT = 0;
