@@ -142,6 +142,7 @@ int corrix_run(int argc, char** argv) {
                 platform_options.transcript, strerror(errno));
         return 2;
     }
+    host_set_scaling(platform_options.scaling == 1 ? HOST_SCALING_FIT : HOST_SCALING_WHOLE);
     if (!host_open(platform_options.headless, platform_options.scale, message, sizeof message)) {
         fprintf(stderr, "%s\n", message);
         transcript_close();

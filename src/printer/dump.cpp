@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "display/planview.h"
 #include "display/screen.h"
+#include "platform/glue/frame.h"
 #include "platform/host/keycodes.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/printerport.h"
@@ -80,6 +81,8 @@ void dumpscreen() {
         return;
     }
     initprinter();
+    // Nothing on the screen says where the printer's bytes went; the window's title does.
+    frame_note_print(printerport_file());
 }
 
 void printstrip(const uint8_t* strip) {

@@ -106,7 +106,9 @@ static void runoptions(const uint8_t* data, size_t size) {
     fuzz_require(terminated(platform_options.screenshot, sizeof platform_options.screenshot));
     fuzz_require(terminated(platform_options.transcript, sizeof platform_options.transcript));
     fuzz_require(terminated(platform_options.dir, sizeof platform_options.dir));
-    fuzz_require(platform_options.scale >= 1 && platform_options.scale <= 8);
+    // 0 is the default: the largest scale whose window fits the display.
+    fuzz_require(platform_options.scale >= 0 && platform_options.scale <= 8);
+    fuzz_require(platform_options.scaling == 0 || platform_options.scaling == 1);
     if (!parsed || platform_options.help) {
         return;
     }

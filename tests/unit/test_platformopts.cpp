@@ -48,7 +48,8 @@ TEST_F(PlatformOptionsTest, Defaults) {
     EXPECT_FALSE(platform_options.no_mouse);
     EXPECT_FALSE(platform_options.help);
     EXPECT_FALSE(platform_options.seed_given);
-    EXPECT_EQ(platform_options.scale, 2);
+    EXPECT_EQ(platform_options.scale, 0); // the largest whose window fits the display
+    EXPECT_EQ(platform_options.scaling, 0);
     EXPECT_STREQ(platform_options.keys, "");
     EXPECT_STREQ(platform_options.screenshot, "");
     EXPECT_STREQ(platform_options.printer, "corrix.prn");
@@ -60,7 +61,7 @@ TEST_F(PlatformOptionsTest, Defaults) {
 TEST_F(PlatformOptionsTest, PlatformWordsAreTakenOutAndTheRestKeepTheirOrder) {
     Arguments args({"corrix", "--headless", "-n500", "--keys=k.txt", "-m", "-", "/w0.5",
                     "--screenshot=out.png", "--seed=65535", "--printer=p.prn", "--transcript=t.txt",
-                    "--no-mouse", "--scale=8", "--help", "-x"});
+                    "--no-mouse", "--scale=8", "--help", "--scaling=fit", "-x"});
     std::string message;
     ASSERT_TRUE(args.parse(&message)) << message;
     EXPECT_EQ(args.rest(), (std::vector<std::string>{"corrix", "-n500", "-m", "-", "/w0.5", "-x"}));
@@ -71,6 +72,7 @@ TEST_F(PlatformOptionsTest, PlatformWordsAreTakenOutAndTheRestKeepTheirOrder) {
     EXPECT_TRUE(platform_options.seed_given);
     EXPECT_EQ(platform_options.seed, 65535);
     EXPECT_EQ(platform_options.scale, 8);
+    EXPECT_EQ(platform_options.scaling, 1);
     EXPECT_STREQ(platform_options.keys, "k.txt");
     EXPECT_STREQ(platform_options.screenshot, "out.png");
     EXPECT_STREQ(platform_options.printer, "p.prn");
@@ -78,13 +80,15 @@ TEST_F(PlatformOptionsTest, PlatformWordsAreTakenOutAndTheRestKeepTheirOrder) {
 }
 
 TEST_F(PlatformOptionsTest, ValuesAtTheirLimits) {
-    Arguments args({"corrix", "--keys=-", "--seed=0", "--scale=1", "--dir=/", "--version"});
+    Arguments args({"corrix", "--keys=-", "--seed=0", "--scale=1", "--dir=/", "--version",
+                    "--scaling=fit", "--scaling=whole"});
     ASSERT_TRUE(args.parse());
     EXPECT_EQ(args.argc, 1);
     EXPECT_STREQ(platform_options.keys, "-");
     EXPECT_TRUE(platform_options.seed_given);
     EXPECT_EQ(platform_options.seed, 0);
     EXPECT_EQ(platform_options.scale, 1);
+    EXPECT_EQ(platform_options.scaling, 0); // the last one given
     EXPECT_STREQ(platform_options.dir, "/");
     EXPECT_TRUE(platform_options.version);
 }
@@ -110,6 +114,9 @@ TEST_F(PlatformOptionsTest, EachBadOptionIsNamed) {
         {"--scale=0", "corrix: bad value '0' for --scale (a number 1 to 8)"},
         {"--scale=9", "corrix: bad value '9' for --scale (a number 1 to 8)"},
         {"--scale= 2", "corrix: bad value ' 2' for --scale (a number 1 to 8)"},
+        {"--scaling", "corrix: option '--scaling' needs a value: --scaling=whole|fit"},
+        {"--scaling=Fit", "corrix: bad value 'Fit' for --scaling (whole or fit)"},
+        {"--scaling=2", "corrix: bad value '2' for --scaling (whole or fit)"},
         {"--headless=1", "corrix: option '--headless' takes no value"},
         {"--version=2", "corrix: option '--version' takes no value"},
         {"--dir", "corrix: option '--dir' needs a value: --dir=DIR"},
@@ -132,9 +139,9 @@ TEST_F(PlatformOptionsTest, EachBadOptionIsNamed) {
 
 TEST_F(PlatformOptionsTest, HelpListsTheOptionsAndPointsToTheProgramsOwnAndTheManualPage) {
     std::string help = platformopts_help();
-    for (const char* option :
-         {"--headless", "--keys=FILE", "--screenshot=FILE", "--seed=N", "--printer=FILE",
-          "--transcript=FILE", "--no-mouse", "--scale=N", "--dir=DIR", "--help", "--version"}) {
+    for (const char* option : {"--headless", "--keys=FILE", "--screenshot=FILE", "--seed=N",
+                               "--printer=FILE", "--transcript=FILE", "--no-mouse", "--scale=N",
+                               "--scaling=whole|fit", "--dir=DIR", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     ASSERT_FALSE(help.empty());

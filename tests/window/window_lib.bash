@@ -19,11 +19,14 @@ fail() {
     exit 1
 }
 
+# start_x [WIDTHxHEIGHT]: a private X server with a screen of that size (1600x1200 unless
+# given) and no window manager.
 start_x() {
     local display
+    local size="${1:-1600x1200}"
     for display in $(seq 90 140); do
         if [ ! -e "/tmp/.X11-unix/X$display" ] && [ ! -e "/tmp/.X$display-lock" ]; then
-            Xvfb ":$display" -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+            Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
             XVFB_PID=$!
             export DISPLAY=":$display"
             for _ in $(seq 1 100); do
@@ -44,7 +47,8 @@ start_corrix() {
     CORRIX_PID=$!
     WINDOW=""
     for _ in $(seq 1 200); do
-        WINDOW="$(xdotool search --name '^corrix' 2>/dev/null | head -n1 || true)"
+        # By class: the title changes as the program runs, and holds more than ASCII.
+        WINDOW="$(xdotool search --classname '^corrix$' 2>/dev/null | head -n1 || true)"
         [ -n "$WINDOW" ] && break
         kill -0 "$CORRIX_PID" 2>/dev/null || fail "corrix ended early: $(cat "$WORK/err.log")"
         sleep 0.05
@@ -90,4 +94,58 @@ wait_file() {
         sleep 0.05
     done
     fail "$1 was not written"
+}
+
+# stop_x: ends the X server (and corrix, if it still runs), so that another can be started.
+stop_x() {
+    [ -n "$CORRIX_PID" ] && kill "$CORRIX_PID" 2>/dev/null || true
+    [ -n "$CORRIX_PID" ] && wait "$CORRIX_PID" 2>/dev/null || true
+    CORRIX_PID=""
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+}
+
+# top_window NAME: the id of the top-level window whose title is NAME exactly, or nothing.
+top_window() {
+    xwininfo -root -children 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'
+}
+
+# wait_top_window NAME: waits until that window is there and sets FOUND to its id.
+wait_top_window() {
+    FOUND=""
+    for _ in $(seq 1 100); do
+        FOUND="$(top_window "$1")"
+        [ -n "$FOUND" ] && return 0
+        sleep 0.05
+    done
+    fail "no window named '$1' appeared"
+}
+
+# title: the corrix window's title as the window manager reads it.
+title() {
+    xdotool getwindowname "$WINDOW"
+}
+
+# wait_title TEXT: waits until the title is TEXT.
+wait_title() {
+    for _ in $(seq 1 100); do
+        [ "$(title)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "the title is '$(title)', not '$1'"
+}
+
+# close_request: the window manager's close button, as a WM_DELETE_WINDOW message.
+close_request() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/close_request.py" "$WINDOW"
+}
+
+# shot NAME: keeps a picture of the whole X screen beside the test's output, for a person to
+# look at when the test fails (CORRIX_WINDOW_SHOTS names a folder to keep them in).
+shot() {
+    if [ -n "${CORRIX_WINDOW_SHOTS:-}" ]; then
+        mkdir -p "$CORRIX_WINDOW_SHOTS"
+        import -window root "$CORRIX_WINDOW_SHOTS/$1.png" 2>/dev/null || true
+    fi
 }

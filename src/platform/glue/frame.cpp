@@ -3,11 +3,14 @@
 // at most a few times a second, since the count changes on nearly every step.
 #include "platform/glue/frame.h"
 
+#include "platform/host/host.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
+constexpr uint64_t CARVING_TITLE_INTERVAL_MS = 100;
 constexpr int16_t MOST_CELLS = 2700; // a target above this can never be reached
 
 struct FrameState {
@@ -18,6 +21,9 @@ struct FrameState {
     char name[FRAME_NAME_SIZE];
     char note[FRAME_NAME_SIZE];
     char title[FRAME_TITLE_SIZE];
+    char shown[FRAME_TITLE_SIZE]; // the text the window was last given
+    uint64_t shown_ms;
+    bool held_back; // a carving count not yet handed on
 };
 
 FrameState frame;
@@ -75,13 +81,31 @@ void compose() {
     }
 }
 
-// Composes the title anew, except for a new carving count alone: that changes on nearly every
-// step, and frame_title composes the title whenever it is asked for.
+// Hands the title to the window when its text changed. A new carving count alone (throttled)
+// changes on nearly every step: it is composed and handed on only every so often, and never
+// without a window; one held back is handed on by a later step (frame_carving).
 void update(bool throttled) {
+    uint64_t now = 0;
     if (throttled) {
+        if (host_headless()) {
+            return;
+        }
+        now = host_ticks_ms();
+        if (now - frame.shown_ms < CARVING_TITLE_INTERVAL_MS) {
+            frame.held_back = true;
+            return;
+        }
+    } else {
+        now = host_ticks_ms();
+    }
+    frame.held_back = false;
+    compose();
+    if (strcmp(frame.title, frame.shown) == 0) {
         return;
     }
-    compose();
+    memcpy(frame.shown, frame.title, sizeof frame.shown);
+    frame.shown_ms = now;
+    host_set_title(frame.shown);
 }
 
 } // namespace
@@ -104,6 +128,9 @@ FrameMode frame_current_mode() {
 void frame_carving(int16_t count, int16_t target) {
     if (frame.mode == FRAME_CARVING && count == frame.carving_count &&
         target == frame.carving_target) {
+        if (frame.held_back) {
+            update(true);
+        }
         return;
     }
     bool entering = frame.mode != FRAME_CARVING;
@@ -149,4 +176,12 @@ const char* frame_file_name() {
 const char* frame_title() {
     compose();
     return frame.title;
+}
+
+bool frame_close_allowed() {
+    if (!frame.unsaved) {
+        return true;
+    }
+    return host_ask("The maze has changes that are not saved. Leave without saving them?",
+                    "Leave without saving", "Cancel");
 }

@@ -42,3 +42,8 @@ const char* frame_file_name(); // "" until a maze file was saved or loaded
 
 // The title as it stands (the window shows it).
 const char* frame_title();
+
+// Called by the input layer when the window's close button is pressed: true when the run may
+// end, which it may at once when nothing is unsaved; otherwise the user is asked in a message
+// box beside the screen.
+bool frame_close_allowed();

@@ -4,6 +4,7 @@
 // A key poll costs a clock read unless a millisecond has passed; a wait sleeps in the host.
 #include "platform/glue/input.h"
 
+#include "platform/glue/frame.h"
 #include "platform/glue/program.h"
 #include "platform/harness/keyscript.h"
 #include "platform/harness/transcript.h"
@@ -78,7 +79,11 @@ void input_take_event(const HostEvent& event) {
         state.pointer_y = event.y;
         break;
     case HOST_QUIT:
-        program_exit(0);
+        // The close button with unsaved changes asks first; cancelled, the run goes on.
+        if (event.code == 0 || frame_close_allowed()) {
+            program_exit(0);
+        }
+        break;
     default:
         break;
     }

@@ -1,7 +1,7 @@
 // The platform's own command-line options: the "--" words that choose the window or headless
-// mode, the key script, the screenshot, the seed, the printer file, the transcript, the mouse
-// and the window scale, the working folder; help and version. They are taken out of the
-// argument vector wherever they stand.
+// mode, the key script, the screenshot, the seed, the printer file, the transcript, the mouse,
+// the window's scale and scaling, the working folder; help and version. They are taken out of
+// the argument vector wherever they stand.
 #include "platform/harness/platformopts.h"
 
 #include <sys/stat.h>
@@ -15,13 +15,14 @@ PlatformOptions platform_options;
 
 void platformopts_reset() {
     memset(&platform_options, 0, sizeof platform_options);
-    platform_options.scale = 2;
+    platform_options.scale = 0;
+    platform_options.scaling = 0;
     memcpy(platform_options.printer, "corrix.prn", sizeof "corrix.prn");
 }
 
 namespace {
 
-enum OptionKind : int16_t { OPT_FLAG, OPT_PATH, OPT_NUMBER };
+enum OptionKind : int16_t { OPT_FLAG, OPT_PATH, OPT_NUMBER, OPT_WORD };
 
 struct OptionEntry {
     const char* name; // without the leading "--"
@@ -33,7 +34,7 @@ constexpr OptionEntry OPTION_TABLE[] = {
     {"headless", OPT_FLAG, ""}, {"keys", OPT_PATH, "FILE"},    {"screenshot", OPT_PATH, "FILE"},
     {"seed", OPT_NUMBER, "N"},  {"printer", OPT_PATH, "FILE"}, {"transcript", OPT_PATH, "FILE"},
     {"no-mouse", OPT_FLAG, ""}, {"scale", OPT_NUMBER, "N"},    {"help", OPT_FLAG, ""},
-    {"version", OPT_FLAG, ""},  {"dir", OPT_PATH, "DIR"},
+    {"version", OPT_FLAG, ""},  {"dir", OPT_PATH, "DIR"},      {"scaling", OPT_WORD, "whole|fit"},
 };
 
 // Reads a decimal number of digits only, within lowest..highest.
@@ -106,6 +107,18 @@ bool apply_option(const char* word, char* message, size_t size) {
         return false;
     }
     const char* value = equals + 1;
+    if (entry->kind == OPT_WORD) {
+        // --scaling: whole zooms (0), or a zoom of any size that keeps the shape (1).
+        if (strcmp(value, "whole") == 0) {
+            platform_options.scaling = 0;
+        } else if (strcmp(value, "fit") == 0) {
+            platform_options.scaling = 1;
+        } else {
+            snprintf(message, size, "corrix: bad value '%s' for --scaling (whole or fit)", value);
+            return false;
+        }
+        return true;
+    }
     if (entry->kind == OPT_NUMBER) {
         long number = 0;
         if (strcmp(entry->name, "seed") == 0) {
@@ -225,7 +238,11 @@ const char* platformopts_help() {
            "  --printer=FILE      where the printer's bytes go (default corrix.prn)\n"
            "  --transcript=FILE   write a record of every screen call of the run to FILE\n"
            "  --no-mouse          run without a mouse driver\n"
-           "  --scale=N           window scale factor, 1 to 8 (default 2)\n"
+           "  --scale=N           window scale factor, 1 to 8 (default: the largest whose\n"
+           "                      window fits the screen)\n"
+           "  --scaling=whole|fit a larger or full-screen window shows the picture at the\n"
+           "                      largest whole scale (whole, the default) or at the largest\n"
+           "                      size that keeps its shape (fit)\n"
            "  --dir=DIR           work in the folder DIR (made when missing): the maze files,\n"
            "                      the load list and the printer file are found there\n"
            "  --help              show this text\n"

@@ -13,7 +13,8 @@ struct PlatformOptions {
     bool version;
     bool seed_given;
     uint16_t seed;
-    int16_t scale;
+    int16_t scale;                       // 0: the largest whole zoom whose window fits the display
+    int16_t scaling;                     // HostScaling: how a larger window shows the picture
     char keys[PLATFORM_PATH_SIZE];       // "" none, "-" standard input
     char screenshot[PLATFORM_PATH_SIZE]; // "" none
     char printer[PLATFORM_PATH_SIZE];
@@ -23,7 +24,7 @@ struct PlatformOptions {
 
 extern PlatformOptions platform_options;
 
-void platformopts_reset(); // defaults: window, scale 2, printer "corrix.prn"
+void platformopts_reset(); // defaults: window, scale to fit, printer "corrix.prn"
 
 // Takes the "--" words out of argv (argc is updated, the rest keep their order). On an error
 // writes one line naming the bad option into message and returns false.

@@ -50,3 +50,22 @@ bool host_wait(HostEvent* event, int32_t timeout_ms) {
 void host_bell() {
     active->bell();
 }
+
+void host_set_scaling(int16_t scaling) {
+    if (HOST_WINDOW_BACKEND.set_scaling != nullptr) {
+        HOST_WINDOW_BACKEND.set_scaling(scaling);
+    }
+}
+
+void host_set_title(const char* title) {
+    if (active->set_title != nullptr) {
+        active->set_title(title);
+    }
+}
+
+bool host_ask(const char* question, const char* yes, const char* no) {
+    if (active->ask == nullptr) {
+        return true;
+    }
+    return active->ask(question, yes, no);
+}

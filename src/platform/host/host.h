@@ -13,21 +13,36 @@ enum HostEventType : int16_t {
     HOST_NONE = 0,
     HOST_KEY = 1,   // a keystroke: code (0 for an extended key) and scan code
     HOST_MOUSE = 2, // the pointer moved or a button changed: x, y in screen pixels, buttons
-    HOST_QUIT = 3,  // the window was closed
+    HOST_QUIT = 3,  // the run is asked to end: code 1 by the window's close button (the
+                    // program may ask first), 0 from outside (a signal), which it obeys at once
 };
 
 struct HostEvent {
     int16_t type;
-    int16_t code; // HOST_KEY: the character code, or 0 for an extended key
+    int16_t code; // HOST_KEY: the character code, or 0 for an extended key; HOST_QUIT: see there
     int16_t scan; // HOST_KEY: the PC scan code of an extended key
     int16_t x;    // HOST_MOUSE: pointer position in screen pixels (may lie past the edges)
     int16_t y;
     int16_t buttons; // HOST_MOUSE: bit 0 left, bit 1 right, bit 2 middle
 };
 
+// host_open's scale that lets the window choose: the largest whole zoom whose window fits the
+// display's usable area, at least 1.
+constexpr int16_t HOST_SCALE_FIT_DISPLAY = 0;
+
+// How a window larger than the picture at its zoom shows it: always centred on black, at the
+// largest whole zoom that fits, or at the largest zoom of any size that keeps the shape.
+enum HostScaling : int16_t {
+    HOST_SCALING_WHOLE = 0,
+    HOST_SCALING_FIT = 1,
+};
+
+// Called by the entry point before host_open.
+void host_set_scaling(int16_t scaling);
+
 // Called by the entry point at the start of a run: opens the window (scale: whole-number
-// zoom), or with headless only notes that the run has none. On failure writes a one-line
-// reason into message and returns false; the run is then headless.
+// zoom, or HOST_SCALE_FIT_DISPLAY), or with headless only notes that the run has none. On
+// failure writes a one-line reason into message and returns false; the run is then headless.
 bool host_open(bool headless, int16_t scale, char* message, size_t size);
 
 // Called by the entry point at the end of a run (and by host_open): closes the window.
@@ -66,3 +81,11 @@ void host_sleep_ms(int32_t ms);
 
 // Called by the VGA adapter's teletype output for the BEL character.
 void host_bell();
+
+// Called by the window frame: the window's title, UTF-8. Headless, nothing.
+void host_set_title(const char* title);
+
+// Called by the window frame before a close would lose changes: asks question in a message
+// box beside the screen, with the answers yes and no; true for yes. Headless, or with a
+// window that has no message boxes, true: the run goes on as it would without asking.
+bool host_ask(const char* question, const char* yes, const char* no);

@@ -17,6 +17,12 @@ struct HostBackend {
     bool (*poll)(HostEvent* event);
     bool (*wait)(HostEvent* event, int32_t timeout_ms);
     void (*bell)();
+    // The window frame: title and message box (a backend may leave them null: no title, and
+    // every question answered yes), and how a large window shows the picture (null: whole
+    // zooms only).
+    void (*set_title)(const char* title);
+    bool (*ask)(const char* question, const char* yes, const char* no);
+    void (*set_scaling)(int16_t scaling);
 };
 
 // The backend of a headless run: shows nothing, sends no events, and its wait sleeps.

@@ -26,8 +26,18 @@ bool null_wait(HostEvent* event, int32_t timeout_ms) {
 
 void null_bell() {}
 
+void null_set_title(const char*) {}
+
+// Nobody to ask: the run goes on as if the answer were yes.
+bool null_ask(const char*, const char*, const char*) {
+    return true;
+}
+
+void null_set_scaling(int16_t) {}
+
 } // namespace
 
 const HostBackend HOST_NULL_BACKEND = {
-    "null", null_open, null_close, null_present, null_poll, null_wait, null_bell,
+    "null",    null_open, null_close,     null_present, null_poll,
+    null_wait, null_bell, null_set_title, null_ask,     null_set_scaling,
 };

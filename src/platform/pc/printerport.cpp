@@ -66,6 +66,10 @@ void printerport_reset() {
     printerport_set_file("corrix.prn");
 }
 
+const char* printerport_file() {
+    return port.name;
+}
+
 void printerport_set_file(const char* name) {
     printerport_close();
     size_t length = strnlen(name, PRINTER_NAME_SIZE - 1);

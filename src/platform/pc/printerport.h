@@ -16,6 +16,7 @@ constexpr uint8_t PRINTER_TIMEOUT = 0x01;
 
 void printerport_reset();
 void printerport_set_file(const char* name); // default "corrix.prn"
+const char* printerport_file();              // where the printer's bytes go
 
 // One call: function 0 prints byte, 1 initialises the port, 2 reads the status.
 // Returns the status byte: not busy and selected while the file takes bytes; a file that

@@ -4,10 +4,12 @@
 // build gives SDL's headers to this folder alone); the library is loaded when a window opens.
 #include "platform/host/host_backend.h"
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/window_layout.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,13 @@ struct SdlRoutines {
     decltype(&::SDL_PollEvent) PollEvent;
     decltype(&::SDL_WaitEvent) WaitEvent;
     decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
+    decltype(&::SDL_SetWindowTitle) SetWindowTitle;
+    decltype(&::SDL_ShowMessageBox) ShowMessageBox;
+    decltype(&::SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
+    decltype(&::SDL_GetWindowDisplayIndex) GetWindowDisplayIndex;
+    decltype(&::SDL_GetWindowBordersSize) GetWindowBordersSize;
+    decltype(&::SDL_SetWindowSize) SetWindowSize;
+    decltype(&::SDL_SetWindowPosition) SetWindowPosition;
 };
 
 SdlRoutines sdl2;
@@ -107,6 +116,13 @@ bool load_sdl(char* message, size_t size) {
     resolve(&sdl2.PollEvent, "SDL_PollEvent", &missing);
     resolve(&sdl2.WaitEvent, "SDL_WaitEvent", &missing);
     resolve(&sdl2.WaitEventTimeout, "SDL_WaitEventTimeout", &missing);
+    resolve(&sdl2.SetWindowTitle, "SDL_SetWindowTitle", &missing);
+    resolve(&sdl2.ShowMessageBox, "SDL_ShowMessageBox", &missing);
+    resolve(&sdl2.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds", &missing);
+    resolve(&sdl2.GetWindowDisplayIndex, "SDL_GetWindowDisplayIndex", &missing);
+    resolve(&sdl2.GetWindowBordersSize, "SDL_GetWindowBordersSize", &missing);
+    resolve(&sdl2.SetWindowSize, "SDL_SetWindowSize", &missing);
+    resolve(&sdl2.SetWindowPosition, "SDL_SetWindowPosition", &missing);
     if (missing != nullptr) {
         snprintf(message, size,
                  "corrix: the display could not be opened (%s has no %s); use --headless to run "
@@ -122,19 +138,19 @@ bool load_sdl(char* message, size_t size) {
 constexpr int SCREEN_WIDTH = HOST_PICTURE_WIDTH;
 constexpr int SCREEN_HEIGHT = HOST_PICTURE_HEIGHT;
 
-// The pointer may go a little past the screen's right and bottom edges, as the editor's ranges
-// do, so the window holds this many screen pixels more on those sides.
-constexpr int BORDER = 16;
-constexpr int AREA_WIDTH = SCREEN_WIDTH + BORDER;
-constexpr int AREA_HEIGHT = SCREEN_HEIGHT + BORDER;
+constexpr int AREA_WIDTH = WINDOW_AREA_WIDTH;
+constexpr int AREA_HEIGHT = WINDOW_AREA_HEIGHT;
 // The widest picture row painted: the screen at the largest zoom that fits a big display.
 constexpr int MAX_ROW_PIXELS = SCREEN_WIDTH * 16;
 
 struct WindowState {
     SDL_Window* window;
     SDL_Surface* shadow; // a 32-bit copy, only when the window's surface is not 32-bit
-    int factor;          // whole-number zoom of the picture in the window
-    int origin_x;        // the picture's top left in window pixels
+    int16_t scaling;     // HostScaling: whole zooms, or any zoom that keeps the shape
+    int factor;          // the whole-number zoom of the picture, or 0 for a zoom of any size
+    int picture_width;   // the picture's size in window pixels
+    int picture_height;
+    int origin_x; // the picture's top left in window pixels
     int origin_y;
     int surface_width;
     int surface_height;
@@ -146,6 +162,7 @@ struct WindowState {
     const uint8_t (*colours)[3];                // the colours of the kept frame's indices
     int16_t buttons;
     bool skip_text; // the key just pressed was taken as a command key: drop its text
+    int16_t column_source[MAX_ROW_PIXELS];     // a zoom of any size: the screen column shown
     alignas(16) uint32_t line[MAX_ROW_PIXELS]; // one window row of the picture being painted
 };
 
@@ -169,28 +186,37 @@ int16_t to_int16(int value) {
     return static_cast<int16_t>(value);
 }
 
-// Fits the largest whole factor of the picture and its border into the window, centred.
+bool is_fullscreen() {
+    return win.window != nullptr && (sdl2.GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// Lays the picture out in a window of width x height (window_layout.h).
 void fit_layout(int width, int height) {
-    int factor = width / AREA_WIDTH;
-    if (height / AREA_HEIGHT < factor) {
-        factor = height / AREA_HEIGHT;
-    }
-    if (factor < 1) {
-        factor = 1;
-    }
-    int origin_x = (width - AREA_WIDTH * factor) / 2;
-    int origin_y = (height - AREA_HEIGHT * factor) / 2;
-    origin_x = origin_x < 0 ? 0 : origin_x;
-    origin_y = origin_y < 0 ? 0 : origin_y;
-    if (factor != win.factor || origin_x != win.origin_x || origin_y != win.origin_y ||
-        width != win.surface_width || height != win.surface_height) {
-        win.factor = factor;
-        win.origin_x = origin_x;
-        win.origin_y = origin_y;
+    WindowLayout layout = window_layout(width, height, is_fullscreen(), win.scaling);
+    int picture_width =
+        layout.picture_width < MAX_ROW_PIXELS ? layout.picture_width : MAX_ROW_PIXELS;
+    if (layout.factor != win.factor || picture_width != win.picture_width ||
+        layout.picture_height != win.picture_height || layout.origin_x != win.origin_x ||
+        layout.origin_y != win.origin_y || width != win.surface_width ||
+        height != win.surface_height) {
+        win.factor = picture_width == layout.picture_width ? layout.factor : 0;
+        win.picture_width = picture_width;
+        win.picture_height = layout.picture_height;
+        win.origin_x = layout.origin_x;
+        win.origin_y = layout.origin_y;
         win.surface_width = width;
         win.surface_height = height;
         win.clear_all = true;
+        for (int dx = 0; dx < picture_width; ++dx) {
+            win.column_source[dx] = static_cast<int16_t>(dx * SCREEN_WIDTH / picture_width);
+        }
     }
+}
+
+// The first window row of the picture that shows screen row y (nearest neighbour: window row
+// r shows screen row r * 480 / picture height).
+int window_row(int y) {
+    return (y * win.picture_height + SCREEN_HEIGHT - 1) / SCREEN_HEIGHT;
 }
 
 // Copies one painted window row into the surface. The surface is several megabytes that the
@@ -214,66 +240,81 @@ void put_row(uint8_t* to, const uint32_t* from, int pixels) {
     memcpy(to, from, bytes);
 }
 
-// Writes screen rows first..last of the kept frame into a 32-bit surface, each screen pixel
-// as factor x factor pixels; rows below the frame (text mode is 400 rows high) are black.
-// Each screen row is painted once into a row buffer and put into the surface factor times.
+// Paints window row buffer `line` with screen row sy of the kept frame, width window pixels
+// wide; rows below the frame (text mode is 400 rows high) are black.
+void paint_line(int sy, int width, const uint32_t* colours) {
+    uint32_t* line = win.line;
+    if (!win.have_frame || sy >= win.frame_height) {
+        for (int dx = 0; dx < width; ++dx) {
+            line[dx] = colours[0];
+        }
+        return;
+    }
+    const uint8_t* source = win.frame[sy];
+    int factor = win.factor;
+    if (factor == 0) {
+        for (int dx = 0; dx < width; ++dx) {
+            line[dx] = colours[source[win.column_source[dx]] & 15];
+        }
+        return;
+    }
+    int whole_pixels = width / factor; // screen pixels shown in full on this row
+    if (factor == 1) {
+        for (int sx = 0; sx < whole_pixels; ++sx) {
+            line[sx] = colours[source[sx] & 15];
+        }
+    } else if (factor == 2) {
+        for (int sx = 0; sx < whole_pixels; ++sx) {
+            uint32_t colour = colours[source[sx] & 15];
+            line[2 * sx] = colour;
+            line[2 * sx + 1] = colour;
+        }
+    } else {
+        for (int sx = 0; sx < whole_pixels; ++sx) {
+            uint32_t colour = colours[source[sx] & 15];
+            for (int k = 0; k < factor; ++k) {
+                line[sx * factor + k] = colour;
+            }
+        }
+    }
+    for (int dx = whole_pixels * factor; dx < width; ++dx) {
+        line[dx] = colours[source[whole_pixels] & 15];
+    }
+}
+
+// Writes screen rows first..last of the kept frame into a 32-bit surface at the picture's
+// zoom. Each screen row is painted once into a row buffer and put into the surface as many
+// times as its window rows.
 void paint(SDL_Surface* target, int first, int last) {
     uint32_t colours[HOST_COLOURS];
     for (int i = 0; i < HOST_COLOURS; ++i) {
         const uint8_t* rgb = win.colours[i];
         colours[i] = sdl2.MapRGB(target->format, rgb[0], rgb[1], rgb[2]);
     }
-    int factor = win.factor;
-    int width = SCREEN_WIDTH * factor;
+    int width = win.picture_width;
     if (width > target->w - win.origin_x) {
         width = target->w - win.origin_x;
     }
-    int height = (last + 1) * factor;
-    if (height > target->h - win.origin_y) {
-        height = target->h - win.origin_y;
-    }
     if (width > MAX_ROW_PIXELS) {
         width = MAX_ROW_PIXELS;
+    }
+    int end = window_row(last + 1);
+    if (end > target->h - win.origin_y) {
+        end = target->h - win.origin_y;
     }
     if (width <= 0) {
         return;
     }
     auto* base = static_cast<uint8_t*>(target->pixels) +
                  static_cast<ptrdiff_t>(win.origin_y) * target->pitch + win.origin_x * 4;
-    uint32_t* line = win.line;
-    for (int sy = first; sy * factor < height; ++sy) {
-        if (!win.have_frame || sy >= win.frame_height) {
-            for (int dx = 0; dx < width; ++dx) {
-                line[dx] = colours[0];
-            }
-        } else {
-            const uint8_t* source = win.frame[sy];
-            int whole_pixels = width / factor; // screen pixels shown in full on this row
-            if (factor == 1) {
-                for (int sx = 0; sx < whole_pixels; ++sx) {
-                    line[sx] = colours[source[sx] & 15];
-                }
-            } else if (factor == 2) {
-                for (int sx = 0; sx < whole_pixels; ++sx) {
-                    uint32_t colour = colours[source[sx] & 15];
-                    line[2 * sx] = colour;
-                    line[2 * sx + 1] = colour;
-                }
-            } else {
-                for (int sx = 0; sx < whole_pixels; ++sx) {
-                    uint32_t colour = colours[source[sx] & 15];
-                    for (int k = 0; k < factor; ++k) {
-                        line[sx * factor + k] = colour;
-                    }
-                }
-            }
-            for (int dx = whole_pixels * factor; dx < width; ++dx) {
-                line[dx] = colours[source[whole_pixels] & 15];
-            }
+    int painted = -1;
+    for (int row = window_row(first); row < end; ++row) {
+        int sy = row * SCREEN_HEIGHT / win.picture_height;
+        if (sy != painted) {
+            paint_line(sy, width, colours);
+            painted = sy;
         }
-        for (int k = 0; k < factor && sy * factor + k < height; ++k) {
-            put_row(base + static_cast<ptrdiff_t>(sy * factor + k) * target->pitch, line, width);
-        }
+        put_row(base + static_cast<ptrdiff_t>(row) * target->pitch, win.line, width);
     }
 #if defined(__SSE2__)
     _mm_sfence(); // the streamed rows reach memory before the display server is told of them
@@ -318,8 +359,8 @@ void show_rows(int first, int last) {
     if (SDL_MUSTLOCK(target)) {
         sdl2.UnlockSurface(target);
     }
-    SDL_Rect band{win.origin_x, win.origin_y + first * win.factor, SCREEN_WIDTH * win.factor,
-                  (last - first + 1) * win.factor};
+    SDL_Rect band{win.origin_x, win.origin_y + window_row(first), win.picture_width,
+                  window_row(last + 1) - window_row(first)};
     if (target != surface) {
         sdl2.UpperBlit(target, whole ? nullptr : &band, surface, whole ? nullptr : &band);
     }
@@ -350,8 +391,10 @@ void toggle_fullscreen() {
 void mouse_event(HostEvent* event, int x, int y) {
     memset(event, 0, sizeof *event);
     event->type = HOST_MOUSE;
-    event->x = to_int16(floor_div(x - win.origin_x, win.factor));
-    event->y = to_int16(floor_div(y - win.origin_y, win.factor));
+    // The screen pixel shown at window pixel (x, y), by the same rule the picture is drawn
+    // with; past the picture's edges the pixels run on at the same size.
+    event->x = to_int16(floor_div((x - win.origin_x) * SCREEN_WIDTH, win.picture_width));
+    event->y = to_int16(floor_div((y - win.origin_y) * SCREEN_HEIGHT, win.picture_height));
     event->buttons = win.buttons;
 }
 
@@ -372,6 +415,7 @@ int16_t button_bit(uint8_t button) {
 bool translate(const SDL_Event& sdl, HostEvent* event) {
     switch (sdl.type) {
     case SDL_QUIT:
+        // With the window's own close handled below, a quit comes only from outside.
         memset(event, 0, sizeof *event);
         event->type = HOST_QUIT;
         return true;
@@ -380,6 +424,7 @@ bool translate(const SDL_Event& sdl, HostEvent* event) {
         case SDL_WINDOWEVENT_CLOSE:
             memset(event, 0, sizeof *event);
             event->type = HOST_QUIT;
+            event->code = 1;
             return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -427,8 +472,36 @@ bool translate(const SDL_Event& sdl, HostEvent* event) {
     }
 }
 
+// Makes the window of the largest whole zoom whose window, frame included, fits the usable
+// area of its display (the screen without panels and docks), at least zoom 1, and centres it
+// there.
+void fit_display_area() {
+    int display = sdl2.GetWindowDisplayIndex(win.window);
+    SDL_Rect usable;
+    if (display < 0 || sdl2.GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (sdl2.GetWindowBordersSize(win.window, &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
+    }
+    int room_width = usable.w - left - right;
+    int room_height = usable.h - top - bottom;
+    int factor = window_fit_scale(room_width, room_height);
+    int width = AREA_WIDTH * factor;
+    int height = AREA_HEIGHT * factor;
+    sdl2.SetWindowSize(win.window, width, height);
+    int x = usable.x + left + (room_width - width) / 2;
+    int y = usable.y + top + (room_height - height) / 2;
+    sdl2.SetWindowPosition(win.window, x < usable.x + left ? usable.x + left : x,
+                           y < usable.y + top ? usable.y + top : y);
+}
+
 bool host_window_open(int16_t scale, char* message, size_t size) {
-    if (scale < 1) {
+    if (scale < 0) {
         scale = 1;
     }
     if (!load_sdl(message, size)) {
@@ -437,6 +510,9 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
     sdl2.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl2.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl2.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The close button reaches the program as the window's close, which may ask first; a quit
+    // is then only ever a request from outside.
+    sdl2.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (sdl2.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         snprintf(message, size,
                  "corrix: the display could not be opened (%s); use --headless to run without "
@@ -454,6 +530,10 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
         sdl2.Quit();
         return false;
     }
+    bool fit_display = scale == HOST_SCALE_FIT_DISPLAY;
+    if (fit_display) {
+        scale = 1;
+    }
     win.window = sdl2.CreateWindow("corrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    AREA_WIDTH * scale, AREA_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
     if (win.window == nullptr) {
@@ -465,9 +545,13 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
         return false;
     }
     sdl2.SetWindowMinimumSize(win.window, AREA_WIDTH, AREA_HEIGHT);
+    if (fit_display) {
+        fit_display_area();
+    }
     sdl2.ShowCursor(SDL_DISABLE);
     sdl2.StartTextInput();
     win.factor = 0;
+    win.picture_width = 0; // the first picture lays the window out
     win.buttons = 0;
     win.skip_text = false;
     win.have_frame = false;
@@ -568,9 +652,93 @@ void host_window_bell() {
     }
 }
 
+// X11 hands text of more than ASCII to the window manager, and draws a message box's text,
+// only when the character type of the locale is UTF-8: in the "C" locale a new title does not
+// reach the window manager and its old-style copy is garbled, and a message box shows no
+// text. The program runs in the "C" locale; these calls run in the UTF-8 one, and the locale
+// is put back at once.
+struct Utf8Locale {
+    char kept[64];
+    bool entered;
+};
+
+Utf8Locale enter_utf8_locale() {
+    Utf8Locale locale{};
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    snprintf(locale.kept, sizeof locale.kept, "%s", current != nullptr ? current : "C");
+    locale.entered = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    return locale;
+}
+
+void leave_utf8_locale(const Utf8Locale& locale) {
+    if (locale.entered) {
+        setlocale(LC_CTYPE, locale.kept);
+    }
+}
+
+// Without a UTF-8 locale the title keeps to ASCII: each character beyond it becomes '-'.
+void host_window_set_title(const char* title) {
+    if (win.window == nullptr) {
+        return;
+    }
+    Utf8Locale locale = enter_utf8_locale();
+    if (locale.entered) {
+        sdl2.SetWindowTitle(win.window, title);
+        leave_utf8_locale(locale);
+        return;
+    }
+    char plain[512];
+    size_t out = 0;
+    for (size_t in = 0; title[in] != '\0' && out + 1 < sizeof plain; ++in) {
+        auto byte = static_cast<unsigned char>(title[in]);
+        if (byte < 0x80) {
+            plain[out++] = title[in];
+        } else if ((byte & 0xC0) != 0x80) {
+            plain[out++] = '-'; // the first byte of a character beyond ASCII
+        }
+    }
+    plain[out] = '\0';
+    sdl2.SetWindowTitle(win.window, plain);
+}
+
+// A message box of the system's own, beside the window: Return and Escape both choose no,
+// so that only a deliberate choice gives up anything.
+bool host_window_ask(const char* question, const char* yes, const char* no) {
+    if (win.window == nullptr) {
+        return true;
+    }
+    const SDL_MessageBoxButtonData buttons[] = {
+        {0, 1, yes},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.window = win.window;
+    box.title = "corrix: unsaved changes";
+    box.message = question;
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = 0;
+    Utf8Locale locale = enter_utf8_locale();
+    int shown = sdl2.ShowMessageBox(&box, &chosen);
+    leave_utf8_locale(locale);
+    if (shown != 0) {
+        return true; // no box could be shown: closing works as it would without asking
+    }
+    // The window may have been covered or resized while the box was up.
+    win.clear_all = true;
+    show_frame();
+    return chosen == 1;
+}
+
+void host_window_set_scaling(int16_t scaling) {
+    win.scaling = scaling;
+}
+
 } // namespace
 
 const HostBackend HOST_WINDOW_BACKEND = {
-    "sdl2",           host_window_open, host_window_close, host_window_present,
-    host_window_poll, host_window_wait, host_window_bell,
+    "sdl2",           host_window_open,        host_window_close, host_window_present,
+    host_window_poll, host_window_wait,        host_window_bell,  host_window_set_title,
+    host_window_ask,  host_window_set_scaling,
 };

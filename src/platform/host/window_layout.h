@@ -1,0 +1,27 @@
+// Where a window backend puts the picture: as large as fits the window, centred on black, at a
+// whole-number zoom or, with the fit scaling, at any zoom that keeps the picture's shape. A
+// window keeps room beside the picture for the pointer's border; a full screen does not.
+#pragma once
+#include <cstdint>
+
+#include "platform/host/host.h"
+
+// The pointer may go a little past the screen's right and bottom edges, as the editor's
+// ranges do, so a window holds this many screen pixels more on those sides.
+constexpr int16_t WINDOW_POINTER_BORDER = 16;
+constexpr int16_t WINDOW_AREA_WIDTH = HOST_PICTURE_WIDTH + WINDOW_POINTER_BORDER;
+constexpr int16_t WINDOW_AREA_HEIGHT = HOST_PICTURE_HEIGHT + WINDOW_POINTER_BORDER;
+
+struct WindowLayout {
+    int32_t factor;        // the whole-number zoom, or 0 for a zoom of any size
+    int32_t picture_width; // the 640 x 480 picture's size in window pixels
+    int32_t picture_height;
+    int32_t origin_x; // its top left in window pixels
+    int32_t origin_y;
+};
+
+WindowLayout window_layout(int32_t width, int32_t height, bool fullscreen, int16_t scaling);
+
+// The largest whole zoom whose window (the picture and the pointer's border) fits a room of
+// that many pixels, at least 1.
+int32_t window_fit_scale(int32_t room_width, int32_t room_height);
