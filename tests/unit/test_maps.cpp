@@ -417,3 +417,40 @@ TEST(MapCarve, AMutedThreadLeavesTheScreenAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// The most primitives a maze can need: every cell listed with four arches (the screen style's
+// largest mark), and a route across the grid. Nothing may be dropped: the route, drawn last,
+// is still there.
+TEST(MapCapacity, TheFullestGridFitsTheList) {
+    maze_reset();
+    for (int16_t x = 0; x < GRID_COLUMNS; x++) {
+        for (int16_t y = 0; y < GRID_ROWS; y++) {
+            setsides(x, y, SIDE_ARCH, SIDE_ARCH, SIDE_ARCH, SIDE_ARCH);
+            listcell(x, y);
+        }
+    }
+    auto maze = std::make_unique<MapMaze>();
+    map_take(maze.get());
+    ASSERT_EQ(maze->count, MAXNODES);
+    auto route = std::make_unique<MapRoute>();
+    ASSERT_TRUE(map_route(maze.get(), MapCell{0, 0}, MapCell{59, 44}, route.get()));
+    EXPECT_EQ(route->length, 59 + 44);
+    MapFrame frame;
+    map_frame(maze.get(), 0, &frame);
+    auto drawing = std::make_unique<MapDrawing>();
+    for (int16_t style : {int16_t{STYLE_SCREEN}, int16_t{STYLE_PRINT}}) {
+        SCOPED_TRACE(style);
+        MapDrawOptions o{style, -1, route.get()};
+        map_draw(maze.get(), &frame, &o, drawing.get());
+        EXPECT_LT(drawing->count, MAP_MAX_PRIMITIVES);
+        const MapPrimitive& last = drawing->items[drawing->count - 1];
+        EXPECT_EQ(last.shape, SHAPE_LINE);
+        EXPECT_EQ(last.cap, CAP_ROUND); // a route segment: only the route has round ends
+        EXPECT_DOUBLE_EQ(last.x2, 59 - frame.left + 0.5);
+        EXPECT_DOUBLE_EQ(last.y2, 44 - frame.top + 0.5);
+    }
+}
+
+} // namespace

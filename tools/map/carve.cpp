@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -266,6 +267,9 @@ int map_carve_command(int argc, char** argv) {
     batch.format = batch.dat ? FORMAT_UNKNOWN : map_format_of(("x." + extension).c_str());
 
     int32_t workers = static_cast<int32_t>(std::min<long>(jobs, batch.seeds));
+    // cairo's PDF surface dates every file in local time; the time zone is read once here,
+    // before the workers start, rather than by the first of them at once.
+    tzset();
     auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int32_t k = 0; k < workers; k++) {
