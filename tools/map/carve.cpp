@@ -82,12 +82,44 @@ bool wholenumber(const char* text, long low, long high, long* value) {
     return true;
 }
 
-// A chance: a finite decimal number, taken as it stands (corrix checks no range either).
+// A chance: a decimal number (an optional sign, digits with an optional decimal point, an
+// optional exponent), the only form corrix takes, used as it stands (corrix checks no range
+// either). Hexadecimal, "inf" and "nan", which strtod would take, are refused.
 bool chance(const char* text, double* value) {
-    char* end = nullptr;
+    const char* p = text;
+    if (*p == '+' || *p == '-') {
+        p++;
+    }
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        p++;
+        digits = true;
+    }
+    if (*p == '.') {
+        p++;
+        while (*p >= '0' && *p <= '9') {
+            p++;
+            digits = true;
+        }
+    }
+    if (digits && (*p == 'e' || *p == 'E')) {
+        p++;
+        if (*p == '+' || *p == '-') {
+            p++;
+        }
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        while (*p >= '0' && *p <= '9') {
+            p++;
+        }
+    }
+    if (!digits || *p != '\0') {
+        return false;
+    }
     errno = 0;
-    double v = strtod(text, &end);
-    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(v)) {
+    double v = strtod(text, nullptr);
+    if (errno != 0 || !std::isfinite(v)) {
         return false;
     }
     *value = v;

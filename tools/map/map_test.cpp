@@ -633,6 +633,7 @@ TEST_F(MapToolTest, ASeedGivesTheMazeCorrixCarvesAndSaves) {
     const Case cases[] = {
         {"1..6", {"-n300"}, 3},
         {"9..10", {"-n400", "-w0.6", "-d0.8", "-a0.5"}, 2},
+        {"12..12", {"-n250", "-w.55", "-d7.5e-1", "-a+0.6"}, 1}, // every decimal form
         // Beyond what carving reaches with these chances: both give up alike.
         {"11..11", {"-n2300"}, 1},
     };
@@ -748,6 +749,9 @@ TEST_F(MapToolTest, BadCarveOptions) {
         {{"-n10", "--out=o"}, 2, "carve needs --seed"},
         {{"--seed=1", "-n10"}, 2, "carve needs --out=DIR"},
         {{"--seed=1", "-n10", "--out=o", "-wlots"}, 2, "bad value 'lots' for -w"},
+        {{"--seed=1", "-n10", "--out=o", "-d0x1"}, 2, "bad value '0x1' for -d"},
+        {{"--seed=1", "-n10", "--out=o", "-ainf"}, 2, "bad value 'inf' for -a"},
+        {{"--seed=1", "-n10", "--out=o", "-w1e"}, 2, "bad value '1e' for -w"},
         {{"--seed=1", "-n10", "--out=o", "--format=bmp"}, 2, "bad value 'bmp' for --format"},
         {{"--seed=1", "-n10", "--out=o", "--jobs=0"}, 2, "bad value '0' for --jobs"},
         {{"--seed=1", "-n10", "--out=o", "--fast"}, 2, "unknown option '--fast'"},
