@@ -58,6 +58,22 @@ void wall_unset_sides() {
     });
 }
 
+bool draw_side_mark(int16_t x, int16_t y, int16_t side, int16_t code) {
+    switch (code) {
+    case SIDE_WALL:
+        drawwall(x, y, side);
+        return true;
+    case SIDE_DOOR:
+        drawdoor(x, y, side);
+        return true;
+    case SIDE_ARCH:
+        drawarch(x, y, side);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void drawplan() {
     set_graphics_mode();
     draw_field();
@@ -69,20 +85,7 @@ void drawplan() {
         int16_t x = PLAN_LEFT + CELL_SIZE * column;
         int16_t y = PLAN_TOP + CELL_SIZE * row;
         for (int16_t side = NORTH; side <= WEST; side++) {
-            uint8_t code = side_of(column, row, side);
-            switch (code) {
-            case SIDE_WALL:
-                drawwall(x, y, side);
-                break;
-            case SIDE_DOOR:
-                drawdoor(x, y, side);
-                break;
-            case SIDE_ARCH:
-                drawarch(x, y, side);
-                break;
-            default:
-                break;
-            }
+            draw_side_mark(x, y, side, side_of(column, row, side));
         }
         return true;
     });

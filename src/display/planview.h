@@ -33,6 +33,9 @@ void drawplan();
 // the program saves one only after the plan has been drawn.
 void wall_unset_sides();
 void drawfloors();
+// The line of a wall, door or arch side of the cell whose top left is (x, y); false, with
+// nothing drawn, for any other code.
+bool draw_side_mark(int16_t x, int16_t y, int16_t side, int16_t code);
 void drawwall(int16_t x, int16_t y, int16_t side);
 void drawdoor(int16_t x, int16_t y, int16_t side);
 void drawarch(int16_t x, int16_t y, int16_t side);

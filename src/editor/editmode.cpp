@@ -98,20 +98,8 @@ int16_t celltop(int16_t row) {
 
 // Redraws one side by its code; an unset side is drawn as a wall line.
 void drawside(int16_t x, int16_t y, int16_t side, int16_t code) {
-    switch (code) {
-    case SIDE_UNSET:
-    case SIDE_WALL:
-        drawwall(x, y, side);
-        break;
-    case SIDE_DOOR:
-        drawdoor(x, y, side);
-        break;
-    case SIDE_ARCH:
-        drawarch(x, y, side);
-        break;
-    default:
+    if (!draw_side_mark(x, y, side, code == SIDE_UNSET ? int16_t{SIDE_WALL} : code)) {
         drawopen(x, y, side);
-        break;
     }
 }
 
