@@ -84,24 +84,17 @@ TEST_F(View3dTest, ProjectionAtTheListedAngles) {
     }
 }
 
-TEST_F(View3dTest, ProjectionAtTheBoundsFollowsTheStepOrder) {
-    // At 0 and 90 degrees the closed form 450 - (450 - a) cos - k sin lands on whole numbers
-    // that the step order (a cos, then (1 - cos) 450 + that, then less k sin) can miss by a hair.
-    for (double angle : {0.0, 90.0}) {
-        settilt(angle);
-        double radians = angle * (4.0 * std::atan(1.0) / 180.0);
-        double c = std::cos(radians);
-        double s = std::sin(radians);
-        for (int16_t a = 0; a <= 450; a++) {
-            double lift = 0.0;
-            for (int16_t k = 0; k <= 9; k++) {
-                double p = a * c;
-                double q = (1.0 - c) * 450.0 + p;
-                int16_t want = static_cast<int16_t>(std::trunc(q - lift));
-                ASSERT_EQ(projectrow(a, k), want)
-                    << "angle " << angle << ", a " << a << ", k " << k;
-                lift += s;
-            }
+TEST_F(View3dTest, ProjectionAtTheBounds) {
+    // Straight above, every row stays where it is; edge-on, every row falls just short of the
+    // south edge, level k k rows above it: the closed form 450 - (450 - a) cos - k sin would
+    // land on whole numbers there, but the design's step order (a cos, then (1 - cos) 450 + that,
+    // then less k sin) stays a hair below them.
+    for (int16_t a = 0; a <= 450; a++) {
+        for (int16_t k = 0; k <= 9; k++) {
+            settilt(0.0);
+            ASSERT_EQ(projectrow(a, k), a) << "0 degrees, a " << a << ", k " << k;
+            settilt(90.0);
+            ASSERT_EQ(projectrow(a, k), 449 - k) << "90 degrees, a " << a << ", k " << k;
         }
     }
 }
