@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mazecells.h"
+
 #include "program.h"
 
 #include "screen_text.h"
@@ -55,9 +57,7 @@ int16_t cellnumber(Cell cell) {
 
 void listcells(const Cell* cells, int16_t count) {
     for (int16_t i = 0; i < count; ++i) {
-        walk_x = cells[i].column;
-        walk_y = cells[i].row;
-        checknodes();
+        listcell(cells[i].column, cells[i].row);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "program.h"
 
 #include "files.h"
+#include "mazecells.h"
 
 #include <algorithm>
 #include <array>
@@ -50,9 +51,7 @@ struct CellSides {
 // The listed cells with their sides, in list order.
 std::vector<CellSides> listed() {
     std::vector<CellSides> cells;
-    for (int i = 0; i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
-        int16_t x = static_cast<int16_t>(node_list[i] % 60);
-        int16_t y = static_cast<int16_t>(node_list[i] / 60);
+    for (auto [x, y] : listed_cells()) {
         cells.push_back({x,
                          y,
                          {side_of(x, y, NORTH), side_of(x, y, EAST), side_of(x, y, SOUTH),

@@ -6,6 +6,7 @@
 #include "program.h"
 
 #include "files.h"
+#include "mazecells.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,18 +37,12 @@ void occupy(int16_t column, int16_t row, uint8_t code) {
 void listcells(const std::vector<Cell>& cells) {
     for (const Cell& cell : cells) {
         occupy(cell.first, cell.second, SIDE_WALL);
-        walk_x = cell.first;
-        walk_y = cell.second;
-        checknodes();
+        listcell(cell.first, cell.second);
     }
 }
 
 std::vector<Cell> listed() {
-    std::vector<Cell> cells;
-    for (int i = 0; i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
-        cells.emplace_back(node_list[i] % 60, node_list[i] / 60);
-    }
-    return cells;
+    return listed_cells();
 }
 
 std::vector<Cell> occupied() {
