@@ -674,7 +674,9 @@ TEST_F(MapToolTest, ASeedGivesTheMazeCorrixCarvesAndSaves) {
 // The progress line appears only on a terminal: standard error on a pseudo-terminal here.
 TEST_F(MapToolTest, AProgressLineOnATerminal) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
+    if (master < 0) {
+        GTEST_SKIP() << "no pseudo-terminal here: " << strerror(errno);
+    }
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     std::string slave = ptsname(master);
