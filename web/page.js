@@ -104,6 +104,7 @@ var Module = (function () {
       }
       storeFolder();
       showLegend();
+      showTitle();
       listFiles();
     },
     // An event is queued: a waiting program resumes once the event's handler has returned.
@@ -119,6 +120,7 @@ var Module = (function () {
     // One turn of the browser in the middle of work (carving): a message to ourselves comes
     // back as soon as the browser has drawn and taken its events, with no timer's delay.
     yieldTurn(resume) {
+      showTitle();
       yieldWake = resume;
       turns.port2.postMessage(0);
     },
@@ -150,6 +152,14 @@ var Module = (function () {
     },
   };
   document.getElementById('restart').addEventListener('click', () => window.location.reload());
+
+  // Leaving the page with changes no file holds asks first, as closing the window does.
+  window.addEventListener('beforeunload', (event) => {
+    if (!status.ended && Module._corrix_unsaved && Module._corrix_unsaved() !== 0) {
+      event.preventDefault();
+      event.returnValue = '';
+    }
+  });
 
   // --- Messages (standard output and error: bad options, --help) --------------------------
 
@@ -551,24 +561,22 @@ var Module = (function () {
   };
 
   function screenKind() {
-    if (status.ended) {
-      return 'ended';
+    return status.ended ? 'ended' : Module.UTF8ToString(Module._corrix_screen_kind());
+  }
+
+  // The window frame's title is the page's.
+  function showTitle() {
+    if (!status.ended && Module._corrix_frame_title) {
+      const title = Module.UTF8ToString(Module._corrix_frame_title());
+      if (document.title !== title) {
+        document.title = title;
+      }
     }
-    const text = Module.UTF8ToString(Module._corrix_screen_text());
-    const first = text.split('\n', 1)[0];
-    if (/^Edit Mode:/.test(first)) return 'edit';
-    if (/^Angle\?:/.test(first)) return 'angle';
-    if (/^Commands: P\s*$/.test(first)) return 'view3d';
-    if (/^Commands: \?/.test(first)) return 'plan';
-    if (/^Filename to/.test(first)) return 'name';
-    if (/^OK to EXIT\?/.test(first)) return 'exit';
-    if (/Commands Help Screen/.test(text)) return 'help';
-    return status.waiting ? 'plan' : 'carving';
   }
 
   let shownKind = null;
   function showLegend() {
-    if (!Module._corrix_screen_text) {
+    if (!Module._corrix_screen_kind) {
       return;
     }
     const kind = screenKind();

@@ -2,14 +2,15 @@
 // and tells the page when the program has ended. Also lends the page's panel the printout
 // renderer, so that the panel can draw the paper a printer file would give; the map library,
 // whose drawing primitives, Universal VTT geometry and JSON the panel turns into exports of the
-// maze on the screen; and the screen's text, by which the page's key legend follows the screen.
+// maze on the screen; and the window frame's title, mode and unsaved mark, which the page shows
+// as its own title, its key legend and its question before the page is left.
 #include "driver/entry.h"
 #include "maps/analysis.h"
 #include "maps/drawing.h"
 #include "maps/mapjson.h"
 #include "maps/mapmaze.h"
 #include "maps/vtt.h"
-#include "platform/pc/vga.h"
+#include "platform/glue/frame.h"
 #include "printer/paper.h"
 
 #include <emscripten.h>
@@ -21,7 +22,6 @@
 
 namespace {
 
-char screen_text[GRAPHICS_TEXT_ROWS * (TEXT_COLUMNS + 1) + 1];
 constexpr size_t PRINTER_FILE_LIMIT = 4u * 1024u * 1024u;
 uint8_t printer_bytes[PRINTER_FILE_LIMIT];
 
@@ -109,11 +109,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* corrix_paper_page(int page) {
     return &paper.dots[page][0][0];
 }
 
-// The screen's characters, one line per text row: the page tells by them which keys the
-// screen takes.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_screen_text() {
-    vga_text_dump(screen_text, static_cast<int32_t>(sizeof screen_text));
-    return screen_text;
+// The window frame's title ("corrix — maze.dat — plan").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_frame_title() {
+    return frame_title();
+}
+
+// Which keys the screen takes, by the name of the page's key legend for it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_screen_kind() {
+    switch (frame_current_mode()) {
+    case FRAME_PLAN:
+        return "plan";
+    case FRAME_EDIT:
+        return "edit";
+    case FRAME_VIEW3D:
+        return "view3d";
+    case FRAME_HELP:
+        return "help";
+    case FRAME_SAVE_PROMPT:
+    case FRAME_LOAD_PROMPT:
+        return "name";
+    case FRAME_ANGLE_PROMPT:
+        return "angle";
+    case FRAME_EXIT_PROMPT:
+        return "exit";
+    default:
+        return "carving";
+    }
+}
+
+// 1 while the maze has changes that no file holds.
+extern "C" EMSCRIPTEN_KEEPALIVE int corrix_unsaved() {
+    return frame_unsaved() != 0 ? 1 : 0;
 }
 
 int main(int argc, char** argv) {

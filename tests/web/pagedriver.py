@@ -125,6 +125,7 @@ class Browser:
                                               suppress_origin=True)
         self.next_id = 0
         self.events = []
+        self.dialogs = []
         self.send('Page.enable')
         self.send('Runtime.enable')
         # Downloads go to the profile's own folder: the browser's setting, on its own socket.
@@ -174,6 +175,14 @@ class Browser:
                 return message.get('result', {})
             if 'method' in message:
                 self.events.append(message)
+                if message['method'] == 'Page.javascriptDialogOpening':
+                    # The page asks before it is left (or confirms a delete): recorded and
+                    # answered yes, so that the tests can go on.
+                    self.dialogs.append(message['params'].get('type'))
+                    self.next_id += 1
+                    self.ws.send(json.dumps({'id': self.next_id,
+                                             'method': 'Page.handleJavaScriptDialog',
+                                             'params': {'accept': True}}))
 
     def evaluate(self, expression, await_promise=False):
         result = self.send('Runtime.evaluate', expression=expression, returnByValue=True,

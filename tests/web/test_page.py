@@ -195,6 +195,26 @@ def test_legend_follows_screen(case):
         assert words in legend(browser), (keys, legend(browser))
 
 
+def test_title_and_leaving_with_unsaved_changes(case):
+    """The page's title is the window frame's; leaving a maze that no file holds asks first,
+    as closing the window does, and a saved one is left without a question."""
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.type_keys('EWD<esc>')
+    browser.settle()
+    assert browser.evaluate('document.title') == 'corrix \u2014 *untitled \u2014 plan', (
+        browser.evaluate('document.title'))
+    browser.open(case.env.server.url('index.html?args=' + urllib.parse.quote(' '.join(ARGS))))
+    assert browser.dialogs == ['beforeunload'], browser.dialogs
+    browser.settle()
+    browser.type_keys('Skept.dat<enter>')
+    browser.settle()
+    assert browser.evaluate('document.title') == 'corrix \u2014 kept.dat \u2014 plan', (
+        browser.evaluate('document.title'))
+    browser.open(case.env.server.url('index.html?args=--seed=3'))
+    assert browser.dialogs == ['beforeunload'], browser.dialogs
+
+
 def test_save_reload_load(case):
     browser = case.page(' '.join(ARGS))
     browser.settle()
@@ -416,6 +436,7 @@ CASES = [
     test_first_frame,
     test_screens_equal_native,
     test_legend_follows_screen,
+    test_title_and_leaving_with_unsaved_changes,
     test_save_reload_load,
     test_upload_then_load,
     test_downloads_equal_native,
