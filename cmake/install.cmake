@@ -122,8 +122,8 @@ bit-image graphics.
 It is a faithful rebuild of a program for MS-DOS PCs with a VGA screen, in a
 window or headless for batch work. corrix-printout shows a printer file as
 printed paper (PDF or PNG); corrix-map exports a maze as SVG, PDF, PNG,
-Universal VTT for virtual tabletops or JSON, counts what it holds and finds
-routes through it.")
+Universal VTT for virtual tabletops or JSON, counts what it holds, finds
+routes through it and carves mazes in batches.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)

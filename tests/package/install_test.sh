@@ -129,7 +129,8 @@ for page in "${pages[@]}"; do
     head -c 8 "$page" | od -An -tx1 | grep -q "89 50 4e 47 0d 0a 1a 0a" || fail "$page is not a PNG"
 done
 
-# The saved maze through corrix-map, when the package has it: a picture and the statistics.
+# The saved maze through corrix-map, when the package has it: pictures and the statistics;
+# and a batch of three mazes.
 if [ -x "$TARGET/usr/bin/corrix-map" ]; then
     asplayer sh -c 'cd ~/run && corrix-map export maze.dat maze.svg && corrix-map export maze.dat maze.png' ||
         fail "corrix-map export failed"
@@ -138,6 +139,12 @@ if [ -x "$TARGET/usr/bin/corrix-map" ]; then
     asplayer sh -c 'cd ~/run && corrix-map stats maze.dat' >"$RUN/stats.txt" || fail "corrix-map stats failed"
     grep -Eq '^listed cells +300$' "$RUN/stats.txt" ||
         fail "corrix-map stats does not count 300 listed cells: $(head -n 1 "$RUN/stats.txt")"
+    asplayer sh -c 'cd ~/run && corrix-map carve --seed=1..3 -n100 --out=batch' ||
+        fail "corrix-map carve failed"
+    for seed in 1 2 3; do
+        [ "$(wc -l <"$RUN/batch/corrix-$seed.dat")" -eq 100 ] ||
+            fail "corrix-map carve made no 100-cell maze for seed $seed"
+    done
 fi
 
 # The desktop entry's command: corrix in ~/corrix (this user has no documents folder).
