@@ -323,9 +323,14 @@ bool format_one_int(char* text, size_t size, size_t* length, const char* format,
 __attribute__((noinline)) void write_progress(const char* format, int value) {
     ShownProgress& shown = shown_progress;
     shown.format = nullptr;
-    if (!one_int_conversion(format)) {
-        print_text("%s", format);
-        return;
+    // The same format comes again at every change of the count: it is looked at once.
+    static const char* checked_format = nullptr;
+    if (format != checked_format) {
+        if (!one_int_conversion(format)) {
+            print_text("%s", format);
+            return;
+        }
+        checked_format = format;
     }
     char text[PRINT_BUFFER_SIZE];
     size_t length = 0;
