@@ -215,6 +215,46 @@ def test_title_and_leaving_with_unsaved_changes(case):
     assert browser.dialogs == ['beforeunload'], browser.dialogs
 
 
+# Key presses the program takes are kept from the browser (no find-as-you-type on "/", no
+# focus move on Tab, no help on F1, no save-page on Ctrl+S); the page leaves Meta shortcuts and
+# keys the program has no code for to the browser.
+KEY_DEFAULT_CASES = [
+    # (key, code, CDP modifiers: 2 Ctrl, 4 Meta, text, kept from the browser)
+    ('/', 'Slash', 0, '/', True),
+    ('Tab', 'Tab', 0, None, True),
+    ('F1', 'F1', 0, None, True),
+    ('Backspace', 'Backspace', 0, None, True),
+    ('s', 'KeyS', 2, None, True),
+    ('c', 'KeyC', 4, None, False),
+    ('F11', 'F11', 0, None, False),
+]
+
+
+def test_program_keys_are_kept_from_the_browser(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.evaluate("window.keptKeys = []; window.addEventListener('keydown', "
+                     "(e) => keptKeys.push([e.key, e.defaultPrevented]))")
+    for key, code, modifiers, text, kept in KEY_DEFAULT_CASES:
+        browser.key(key, code, text=text, modifiers=modifiers)
+        browser.settle()
+    seen = browser.evaluate('keptKeys')
+    expected = [[key, kept] for key, _, _, _, kept in KEY_DEFAULT_CASES]
+    assert seen == expected, seen
+
+
+def test_bell_flashes_the_screen(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.evaluate("window.bells = 0; new MutationObserver(() => {"
+                     "if (document.getElementById('frame').classList.contains('bell')) bells++; })"
+                     ".observe(document.getElementById('frame'), {attributes: true})")
+    # A save that cannot be opened rings the bell with its message.
+    browser.type_keys('S/no/such/folder.dat<enter>')
+    browser.settle()
+    assert browser.evaluate('bells') >= 1, 'no flash'
+
+
 def test_save_reload_load(case):
     browser = case.page(' '.join(ARGS))
     browser.settle()
@@ -437,6 +477,8 @@ CASES = [
     test_screens_equal_native,
     test_legend_follows_screen,
     test_title_and_leaving_with_unsaved_changes,
+    test_program_keys_are_kept_from_the_browser,
+    test_bell_flashes_the_screen,
     test_save_reload_load,
     test_upload_then_load,
     test_downloads_equal_native,
