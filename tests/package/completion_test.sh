@@ -2,10 +2,15 @@
 # bash completion for corrix, corrix-printout and corrix-map: each case is a command line as
 # bash splits it for completion (an option's "=" is a word of its own), the word being
 # completed, and the replies expected, in a folder holding a few files and folders. One of
-# the files is named like an option, which no reply may pick up by accident.
-# Usage: completion_test.sh COMPLETION_FILE
+# the files is named like an option, which no reply may pick up by accident. Given the programs,
+# it also checks that every option their --help lists is completed.
+# Usage: completion_test.sh COMPLETION_FILE [CORRIX CORRIX_PRINTOUT [CORRIX_MAP]]
 set -uo pipefail
 COMPLETION=$(realpath "$1")
+PROGRAMS=()
+for program in "${@:2}"; do
+    PROGRAMS+=("$(realpath "$program")")
+done
 WORK=$(mktemp -d /tmp/corrix-completion-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
@@ -16,24 +21,52 @@ touch maze.dat mine.dat other.prn -a 'two words.dat' mazes/a.dat
 source "$COMPLETION" || exit 1
 
 failures=0
-# check "EXPECTED REPLIES|..." WORD...: the last word is the one being completed.
-check() {
-    local expected=$1
-    shift
+# The replies for the command line WORD...; the last word is the one being completed.
+complete_words() {
     COMP_WORDS=("$@")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
-    local spec
-    spec=$(complete -p "$1") || {
-        echo "FAIL: no completion for $1"
-        failures=$((failures + 1))
-        return
-    }
-    local function=${spec#*-F }
+    local spec function
+    spec=$(complete -p "$1") || return 1
+    function=${spec#*-F }
     function=${function%% *}
     COMPREPLY=()
     "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]:-}"
+}
+
+# The options a --help text lists: the first word of each line that begins with blanks and
+# "--", and every "--" word of its usage lines; "--name=VALUE" as "--name=".
+help_options() {
+    {
+        sed -nE 's/^ +(--[a-z][a-z-]*=?).*/\1/p' <<<"$1"
+        grep -E '^usage:' <<<"$1" | grep -oE -- '--[a-z][a-z-]*=?'
+    } | sort -u
+}
+
+# covers HELP_TEXT WORD...: completing "--" after the words offers every option of the help.
+covers() {
+    local help=$1 option
+    shift
+    complete_words "$@" "--"
+    local replies=" ${COMPREPLY[*]} "
+    while IFS= read -r option; do
+        if [[ $replies != *" $option "* ]]; then
+            echo "FAIL: completing $* -- does not offer $option, which --help lists"
+            failures=$((failures + 1))
+        fi
+    done < <(help_options "$help")
+}
+
+# check "EXPECTED REPLIES|..." WORD...: the last word is the one being completed.
+check() {
+    local expected=$1
+    shift
+    if ! complete_words "$@"; then
+        echo "FAIL: no completion for $1"
+        failures=$((failures + 1))
+        return
+    fi
     local got
     got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd'|')
     local want
@@ -47,13 +80,16 @@ check() {
 }
 
 ALL_CORRIX="--dir=|--headless|--keys=|--screenshot=|--seed=|--printer=|--transcript=|--no-mouse"
-ALL_CORRIX+="|--scale=|--help|--version|-n|-o|-i|-x|-w|-d|-a|-m|-?|-H|-h"
+ALL_CORRIX+="|--scale=|--scaling=|--help|--version|-n|-o|-i|-x|-w|-d|-a|-m|-?|-H|-h"
 
 # corrix: options, the folder of --dir, files of the "--" options and of -i, -x and -o.
 check "$ALL_CORRIX" corrix -
 check "--headless|--help" corrix --he
+check "--scale=|--scaling=" corrix --sca
+check "whole|fit" corrix --scaling =
+check "fit" corrix --scaling = f
 check "--dir=" corrix --d
-check "--seed=|--screenshot=|--scale=" corrix --s
+check "--seed=|--screenshot=|--scale=|--scaling=" corrix --s
 check "sub/|mazes/" corrix --dir =
 check "sub/" corrix --dir = s
 check "sub/inner/" corrix --dir = sub/
@@ -95,6 +131,18 @@ check "dat|svg|pdf|png|dd2vtt|uvtt|json" corrix-map carve --format =
 check "dat|dd2vtt" corrix-map carve --format = d
 check "" corrix-map carve --jobs =
 check "" corrix-map carve m
+
+# Every option that the programs' own help lists.
+if [ ${#PROGRAMS[@]} -ge 2 ]; then
+    covers "$("${PROGRAMS[0]}" --help)" corrix
+    covers "$("${PROGRAMS[1]}" --help)" corrix-printout
+fi
+if [ ${#PROGRAMS[@]} -ge 3 ]; then
+    covers "$("${PROGRAMS[2]}" --help)" corrix-map
+    for command in export stats route carve; do
+        covers "$("${PROGRAMS[2]}" "$command" --help)" corrix-map "$command"
+    done
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures completion cases failed"
