@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` puts in place, installed under a temporary prefix and looked at as the
 # user's system would: every file where it belongs and nothing else; each program's --version
-# and --help, and its manual page (clean under `man --warnings`, as lintian reads it); the
+# and --help, and its manual page (clean under `man --warnings`, as lintian reads it, and
+# describing every option the help lists); the
 # desktop entry and the AppStream metadata valid, naming files that are there; the icons at
 # the sizes their folders say, and as the icon script draws them; and the desktop entry's
 # command, run as the menu runs it, working in the user's documents folder.
@@ -62,7 +63,17 @@ if [ "$installed" != "$wanted" ]; then
     fail "the installed files differ from the expected ones (< missing, > stray)"
 fi
 
-# Each program: its name and version, its help naming its manual page, the page itself.
+# The options a --help text lists: the first word of each line that begins with blanks and
+# "--", and every "--" word of its usage lines; "--name=VALUE" as "--name=".
+help_options() {
+    {
+        sed -nE 's/^ +(--[a-z][a-z-]*=?).*/\1/p' <<<"$1"
+        grep -E '^usage:' <<<"$1" | grep -oE -- '--[a-z][a-z-]*=?'
+    } | sort -u
+}
+
+# Each program: its name and version, its help naming its manual page, the page itself, which
+# describes every option the help lists (of every subcommand, for corrix-map).
 for program in "${programs[@]}"; do
     page=$(echo "$PREFIX"/share/man/man*/"$program".[1-9].gz)
     section=${page%.gz}
@@ -78,6 +89,16 @@ for program in "${programs[@]}"; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || fail "man cannot read $page"
     [ -z "$warnings" ] || fail "$page: $warnings"
+    helps=$help
+    if [ "$program" = corrix-map ]; then
+        for command in export stats route carve; do
+            helps+=$'\n'$("$PREFIX/bin/$program" "$command" --help)
+        done
+    fi
+    text=$(MANWIDTH=200 man -l "$page" 2>/dev/null | sed "s/.\x08//g")
+    while IFS= read -r option; do
+        grep -qF -- "$option" <<<"$text" || fail "$page does not describe $option, which --help lists"
+    done < <(help_options "$helps")
     # Compressed as Debian keeps them: no name and no time in the gzip header.
     [ "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' ')" = "0000000000" ] ||
         fail "$page carries a name or a time stamp in its gzip header"
