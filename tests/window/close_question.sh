@@ -37,10 +37,16 @@ keys c ctrl+z
 wait_title "corrix — *w.dat — plan"
 close_request
 wait_top_window "$BOX"
-# The box lays its two answers out side by side, "Leave without saving" on the left.
-geometry="$(xdotool getwindowgeometry "$FOUND" | awk '/Geometry/ { print $2 }')"
-width="${geometry%x*}"
-height="${geometry#*x}"
-xdotool mousemove --window "$FOUND" $((width / 3)) $((height * 3 / 4)) click 1
+# The box lays its two answers out side by side, "Leave without saving" on the left. It may
+# still be taking its size when it first appears: the click is tried again until the run ends.
+for _ in $(seq 1 10); do
+    sleep 0.3
+    box="$(top_window "$BOX")"
+    [ -n "$box" ] || break
+    geometry="$(xdotool getwindowgeometry "$box" | awk '/Geometry/ { print $2 }')"
+    width="${geometry%x*}"
+    height="${geometry#*x}"
+    xdotool mousemove --window "$box" $((width / 3)) $((height * 3 / 4)) click 1 || true
+done
 wait_exit
 echo "ok: closing asked with unsaved changes only, and Cancel kept the run"

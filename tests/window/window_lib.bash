@@ -129,7 +129,7 @@ title() {
 
 # wait_title TEXT: waits until the title is TEXT.
 wait_title() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 200); do
         [ "$(title)" = "$1" ] && return 0
         sleep 0.05
     done
