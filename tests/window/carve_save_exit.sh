@@ -2,7 +2,8 @@
 source "$(dirname "$0")/window_lib.bash"
 start_x
 start_corrix --seed=1 -n200
-sleep 0.5
+# The title says when carving is over and the plan takes commands.
+wait_title "corrix — *untitled — plan"
 keys S
 type_text "w.dat"
 keys Return
