@@ -5,12 +5,7 @@ source "$(dirname "$0")/window_lib.bash"
 start_x
 start_corrix --seed=1 -n2700 -m
 # 2700 cells cannot all be reached: carving goes on until a key.
-for _ in $(seq 1 100); do
-    [[ "$(title)" =~ ^corrix\ —\ carving\ [0-9]+\ of\ 2700,\ press\ a\ key\ to\ stop$ ]] && break
-    sleep 0.05
-done
-[[ "$(title)" =~ ^corrix\ —\ carving\ [0-9]+\ of\ 2700,\ press\ a\ key\ to\ stop$ ]] ||
-    fail "the title while carving is '$(title)'"
+wait_title_match '^corrix — carving [0-9]+ of 2700, press a key to stop$'
 keys space
 wait_title "corrix — *untitled — plan"
 keys e

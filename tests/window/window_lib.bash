@@ -136,6 +136,15 @@ wait_title() {
     fail "the title is '$(title)', not '$1'"
 }
 
+# wait_title_match REGEX: waits until the title matches the extended regular expression.
+wait_title_match() {
+    for _ in $(seq 1 200); do
+        [[ "$(title)" =~ $1 ]] && return 0
+        sleep 0.05
+    done
+    fail "the title is '$(title)', which does not match '$1'"
+}
+
 # close_request: the window manager's close button, as a WM_DELETE_WINDOW message.
 close_request() {
     python3 "$(dirname "${BASH_SOURCE[0]}")/close_request.py" "$WINDOW"
