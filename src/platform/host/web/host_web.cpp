@@ -59,6 +59,16 @@ WebWindow web;
 uint8_t rgba[HOST_PICTURE_HEIGHT][HOST_PICTURE_WIDTH][4];
 
 void queue_event(const HostEvent& event) {
+    // A pointer that only moves on replaces its last move, so that a busy program's queue
+    // does not fill with moves and drop a keystroke; a change of buttons is kept.
+    if (event.type == HOST_MOUSE && web.count > 0) {
+        HostEvent& last = web.events[(web.first + web.count - 1) % EVENT_SLOTS];
+        if (last.type == HOST_MOUSE && last.buttons == event.buttons) {
+            last = event;
+            web_page_event();
+            return;
+        }
+    }
     if (web.count == EVENT_SLOTS) {
         return; // the program has not looked for a long time: later events are dropped
     }
