@@ -373,6 +373,37 @@ TEST_F(PlanViewTest, StatusLineShowsTheCommandsAndTheNodeCount) {
     EXPECT_EQ(status_row(80).substr(68), "NODES: 2700 ");
 }
 
+TEST_F(PlanViewTest, AKeptFailureStandsInPlaceOfTheCommandsUntilTheNextKey) {
+    const std::string long_name(50, 'n');
+    struct Case {
+        std::string printed; // as print_failure is given it
+        std::string status;  // the status line after the next plan
+    } cases[] = {
+        {"\n\t**** Error in checknodes ****\n",
+         "**** Error in checknodes ****" + std::string(39, ' ') + "NODES:    2"},
+        {"\aCould Not Open 'x.dat' For Write...\n",
+         "Could Not Open 'x.dat' For Write..." + std::string(33, ' ') + "NODES:    2"},
+        {"\n\nCould not open file 'a\tb'...\n",
+         "Could not open file 'a b'..." + std::string(40, ' ') + "NODES:    2"},
+        // Too long to leave the count its place: the message takes the row, up to column 79.
+        {"\aCould Not Open '" + long_name + "' For Write...\n",
+         ("Could Not Open '" + long_name + "' For Write...").substr(0, 79)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        start_program();
+        listcell(0, 0);
+        listcell(1, 0);
+        set_graphics_mode();
+        print_failure("%s", c.printed.c_str());
+        drawplan();
+        EXPECT_EQ(status_row(79), c.status);
+        clear_failure();
+        drawplan();
+        EXPECT_EQ(status_row(29), "Commands: ?,E,S,L,3,C,X,R,ESC");
+    }
+}
+
 TEST_F(PlanViewTest, ClearStatusBlanksSixtyFourColumnsAndHomesTheCursor) {
     set_graphics_mode();
     nodecount = 1234;
