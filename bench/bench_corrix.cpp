@@ -55,15 +55,8 @@ bool openhost(bool window) {
 // there; in graphics mode each character would be painted).
 void carvemodel() {
     screen_reset();
-    maze_reset();
     carver_reset();
-    crand_seed(BENCH_SEED);
-    maxnodes = BENCH_TARGET;
-    walk_x = START_X;
-    walk_y = START_Y;
-    nodecount = 0;
-    checknodes();
-    carvingloop_model();
+    carve_model(BENCH_SEED, BENCH_TARGET);
 }
 
 void BM_CarveModelFastLookup(benchmark::State& state) {

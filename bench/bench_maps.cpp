@@ -150,15 +150,8 @@ BENCHMARK(BM_CairoBlankPng)->Unit(benchmark::kMillisecond);
 // The model's own carve of one seed: the driver's start, then the generation loop alone, as
 // the carve benchmark of the program measures it.
 void carvemodel(uint16_t seed) {
-    maze_reset();
     carver_reset();
-    crand_seed(seed);
-    maxnodes = BATCH_TARGET;
-    walk_x = START_X;
-    walk_y = START_Y;
-    nodecount = 0;
-    checknodes();
-    carvingloop_model();
+    carve_model(seed, BATCH_TARGET);
 }
 
 // Per maze, over the batch's seeds.

@@ -99,6 +99,17 @@ int16_t carvingloop_model() {
     return generationloop<false>(true);
 }
 
+int16_t carve_model(uint16_t seed, int16_t target) {
+    maze_reset();
+    crand_seed(seed);
+    maxnodes = target;
+    walk_x = START_X;
+    walk_y = START_Y;
+    nodecount = 0;
+    checknodes();
+    return carvingloop_model();
+}
+
 void begincarving() {
     text_at(3, 1);
     print_text("Max Nodes: %d\n", maxnodes);

@@ -35,5 +35,9 @@ void begincarving();
 // for benchmarks and batch carving. Always gives up after CARVE_GIVEUP_STALLS stalls in a
 // row: -1 when it gave up before nodecount reached maxnodes, else 0.
 int16_t carvingloop_model();
+// The carve of the command line without its screen: grid and list emptied, the generator
+// seeded, target cells wanted, the start cell listed, then carvingloop_model, whose result it
+// gives. The chances stand as they are.
+int16_t carve_model(uint16_t seed, int16_t target);
 // The whole program after the platform is up: never returns (ends through program_exit).
 [[noreturn]] void corrixmain(int argc, char** argv);

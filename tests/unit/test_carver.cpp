@@ -624,17 +624,11 @@ TEST_F(CarverTest, ExpandnodesOnAnEmptyGridLeavesTheWalker) {
 }
 
 TEST_F(CarverTest, SeedOneCarvesTheReferenceMaze) {
-    // The model's generation loop, from seed 1 with the default chances to 1900 cells. A
+    // The command line's carve, from seed 1 with the default chances to 1900 cells. A
     // reference carve made independently from the same rules took 358,555 steps with 627 calls
     // of searchnodes and 220 of expandnodes, and listed the cells in the order whose checksum
     // stands below: any change in the order or number of draws gives another maze.
-    crand_seed(1);
-    maxnodes = 1900;
-    walk_x = 32;
-    walk_y = 28;
-    nodecount = 0;
-    checknodes();
-    ASSERT_EQ(carvingloop_model(), 0);
+    ASSERT_EQ(carve_model(1, 1900), 0);
     EXPECT_EQ(nodecount, 1900);
     uint32_t order = 2166136261u; // FNV-1a over the listed cells' numbers, slot by slot
     uint32_t sides = 2166136261u; // and over the side codes of the whole grid

@@ -430,12 +430,8 @@ TEST_F(MazefileTest, AFixtureReadsBackAsSortedLines) {
 }
 
 TEST_F(MazefileTest, ACarvedMazeSurvivesSaveAndLoad) {
-    // The model's generation loop, stall rule included.
-    maxnodes = 400;
-    walk_x = 32;
-    walk_y = 28;
-    checknodes();
-    ASSERT_EQ(carvingloop_model(), 0);
+    // The command line's carve, stall rule included.
+    ASSERT_EQ(carve_model(1, 400), 0);
     ASSERT_EQ(nodecount, 400);
     // As the plan view leaves it: no listed cell with an unset side.
     for (int i = 0; i < nodecount; i++) {
