@@ -611,16 +611,27 @@ TEST_F(ScreenTest, ProgressLinesLeaveTheScreenAndTranscriptAsFullPrintsDo) {
 
 TEST_F(ScreenTest, AProgressFormatWithoutOneIntConversionIsWrittenAsItStands) {
     Recording recording;
-    const char* formats[] = {"%s|", "%d %d|", "%ld|", "%5.2f|", "no conversion|", "%%|"};
-    for (const char* format : formats) {
-        SCOPED_TRACE(format);
+    struct Case {
+        const char* shown;
+        void (*print)();
+    };
+    const Case cases[] = {
+        {"%s|", [] { print_progress("%s|", 42); }},
+        {"%d %d|", [] { print_progress("%d %d|", 42); }},
+        {"%ld|", [] { print_progress("%ld|", 42); }},
+        {"%5.2f|", [] { print_progress("%5.2f|", 42); }},
+        {"no conversion|", [] { print_progress("no conversion|", 42); }},
+        {"%%|", [] { print_progress("%%|", 42); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
         for (int i = 0; i < 2; i++) {
             text_at(2, 1);
             uint32_t before = vga.changes;
-            print_progress(format, 42);
+            c.print();
             EXPECT_NE(vga.changes, before);
-            EXPECT_EQ(cell_text(1, 0, strlen(format)), format);
-            EXPECT_EQ(vga.cursor_column, static_cast<int16_t>(strlen(format)));
+            EXPECT_EQ(cell_text(1, 0, strlen(c.shown)), c.shown);
+            EXPECT_EQ(vga.cursor_column, static_cast<int16_t>(strlen(c.shown)));
         }
     }
 }
