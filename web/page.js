@@ -104,7 +104,6 @@ var Module = (function () {
       }
       storeFolder();
       showLegend();
-      showTitle();
       listFiles();
     },
     // An event is queued: a waiting program resumes once the event's handler has returned.
@@ -120,7 +119,6 @@ var Module = (function () {
     // One turn of the browser in the middle of work (carving): a message to ourselves comes
     // back as soon as the browser has drawn and taken its events, with no timer's delay.
     yieldTurn(resume) {
-      showTitle();
       yieldWake = resume;
       turns.port2.postMessage(0);
     },
@@ -562,16 +560,6 @@ var Module = (function () {
 
   function screenKind() {
     return status.ended ? 'ended' : Module.UTF8ToString(Module._corrix_screen_kind());
-  }
-
-  // The window frame's title is the page's.
-  function showTitle() {
-    if (!status.ended && Module._corrix_frame_title) {
-      const title = Module.UTF8ToString(Module._corrix_frame_title());
-      if (document.title !== title) {
-        document.title = title;
-      }
-    }
   }
 
   let shownKind = null;

@@ -2,8 +2,8 @@
 // and tells the page when the program has ended. Also lends the page's panel the printout
 // renderer, so that the panel can draw the paper a printer file would give; the map library,
 // whose drawing primitives, Universal VTT geometry and JSON the panel turns into exports of the
-// maze on the screen; and the window frame's title, mode and unsaved mark, which the page shows
-// as its own title, its key legend and its question before the page is left.
+// maze on the screen; and the window frame's mode and unsaved mark, which the page shows as its
+// key legend and its question before the page is left.
 #include "driver/entry.h"
 #include "maps/analysis.h"
 #include "maps/drawing.h"
@@ -107,11 +107,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* corrix_paper_page(int page) {
         return nullptr;
     }
     return &paper.dots[page][0][0];
-}
-
-// The window frame's title ("corrix — maze.dat — plan").
-extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_frame_title() {
-    return frame_title();
 }
 
 // Which keys the screen takes, by the name of the page's key legend for it.

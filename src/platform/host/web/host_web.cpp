@@ -37,6 +37,10 @@ EM_JS(void, web_page_event, (), { Module.corrixPage.eventQueued(); });
 EM_JS(void, web_page_bell, (), { Module.corrixPage.bell(); });
 EM_JS(void, web_page_fullscreen, (), { Module.corrixPage.toggleFullscreen(); });
 EM_JS(void, web_page_open, (), { Module.corrixPage.opened(); });
+EM_JS(void, web_page_title, (const char* title), { document.title = UTF8ToString(title); });
+// The browser's own question box: OK for yes, Cancel for no.
+EM_JS(int, web_page_ask, (const char* question),
+      { return window.confirm(UTF8ToString(question)) ? 1 : 0; });
 EM_JS(void, web_page_close, (), { Module.corrixPage.closed(); });
 
 namespace {
@@ -200,7 +204,19 @@ void web_bell() {
     web_page_bell();
 }
 
+void web_set_title(const char* title) {
+    web_page_title(title);
+}
+
+// The browser's box has its own OK and Cancel: the answers' words are not shown.
+bool web_ask(const char* question, const char* /*yes*/, const char* /*no*/) {
+    return web_page_ask(question) != 0;
+}
+
 } // namespace
 
-const HostBackend HOST_WINDOW_BACKEND = {"browser", web_open, web_close, web_present,
-                                         web_poll,  web_wait, web_bell};
+// The page scales the canvas itself, by whole numbers: no scaling routine.
+const HostBackend HOST_WINDOW_BACKEND = {
+    "browser", web_open, web_close,     web_present, web_poll,
+    web_wait,  web_bell, web_set_title, web_ask,     nullptr,
+};
