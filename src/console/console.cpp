@@ -361,7 +361,7 @@ __attribute__((noinline)) void write_progress(const char* format, int value) {
 constexpr size_t KEPT_FAILURE_SIZE = 256;
 char kept[KEPT_FAILURE_SIZE];
 
-bool framingbyte(char c) {
+bool framing_byte(char c) {
     return c == '\n' || c == '\r' || c == '\t' || c == '\a' || c == ' ';
 }
 
@@ -406,11 +406,11 @@ void print_failure(const char* format, ...) {
     }
     print_text("%s", text);
     const char* start = text;
-    while (*start != '\0' && framingbyte(*start)) {
+    while (*start != '\0' && framing_byte(*start)) {
         start++;
     }
     size_t length = strlen(start);
-    while (length > 0 && framingbyte(start[length - 1])) {
+    while (length > 0 && framing_byte(start[length - 1])) {
         length--;
     }
     if (length >= sizeof kept) {

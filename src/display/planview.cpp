@@ -31,7 +31,7 @@ constexpr size_t FAILURE_ROOM = 68;
 
 } // namespace
 
-const PixelOffset SideLines[4][2] = {
+const PixelOffset SIDE_LINES[4][2] = {
     {{0, 0}, {10, 0}},
     {{10, 0}, {10, 10}},
     {{0, 10}, {10, 10}},
@@ -112,8 +112,8 @@ void drawwall(int16_t x, int16_t y, int16_t side) {
     if (side < NORTH || side > WEST) {
         return;
     }
-    move_to(x + SideLines[side][0].dx, y + SideLines[side][0].dy);
-    line_to(x + SideLines[side][1].dx, y + SideLines[side][1].dy);
+    move_to(x + SIDE_LINES[side][0].dx, y + SIDE_LINES[side][0].dy);
+    line_to(x + SIDE_LINES[side][1].dx, y + SIDE_LINES[side][1].dy);
 }
 
 void drawdoor(int16_t x, int16_t y, int16_t side) {

@@ -14,7 +14,7 @@ struct PixelOffset {
 extern const PixelOffset DoorPixels[4][10];
 extern const PixelOffset ArchPixels[4][11];
 // Each side's line, from and to, as offsets from the cell's top-left pixel; both ends drawn.
-extern const PixelOffset SideLines[4][2];
+extern const PixelOffset SIDE_LINES[4][2];
 
 // The field's rows; each is drawn from PLAN_LEFT to the screen's right edge. A floor covers its
 // cell's 11 pixel columns x0 .. x0 + 10 (the east line included) and 10 pixel rows

@@ -70,8 +70,10 @@ void move_to(int16_t x, int16_t y) {
     pen_y = y;
 }
 
+namespace {
+
 // A line along a row or a column: the pixels Bresenham's steps give, set a span at a time.
-static bool straight_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+bool straight_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (y0 == y1) {
         if (vga.mode == VIDEO_GRAPHICS && y0 >= 0 && y0 < SCREEN_HEIGHT) {
             int32_t left = x0 < x1 ? x0 : x1;
@@ -98,6 +100,8 @@ static bool straight_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     }
     return false;
 }
+
+} // namespace
 
 void line_to(int16_t x, int16_t y) {
     // Bresenham's line: whole-number steps along the longer axis, both ends drawn.

@@ -17,10 +17,12 @@
 #include "printer/dump.h"
 #include "view3d/view3d.h"
 
+namespace {
+
 // Reads one whole keystroke: an extended key's 0 and its scan code together, so that a scan
 // code (Down is 80, the code of P) is never taken for a command of its own. Gives 0 for an
 // extended key.
-static int16_t readkeystroke() {
+int16_t read_keystroke() {
     int16_t key = read_key();
     if (key == 0) {
         read_key();
@@ -28,13 +30,15 @@ static int16_t readkeystroke() {
     return key;
 }
 
+} // namespace
+
 void waitkey() {
     while (!key_waiting()) {
         wait_for_input(-1);
     }
 }
 
-void showhelp() {
+void show_help() {
     set_text_mode();
     frame_mode(FRAME_HELP);
     print_text("\n\n\tCommands Help Screen\n");
@@ -49,10 +53,10 @@ void showhelp() {
     print_text("\n\t\tL\tLoad Another Maze File.");
     print_text("\n\t\tESC\tExit Program (NO autosave!).");
     waitkey();
-    readkeystroke();
+    read_keystroke();
 }
 
-void loadprompt() {
+void load_prompt() {
     set_text_mode();
     text_at(5, 1);
     run_command("dir /w *.dat");
@@ -61,7 +65,7 @@ void loadprompt() {
     frame_mode(FRAME_LOAD_PROMPT);
     read_line(input_name, INPUT_NAME_SIZE);
     history_begin();
-    int16_t loaded = loadnodes(input_name);
+    int16_t loaded = load_nodes(input_name);
     history_commit();
     if (loaded) {
         frame_mark_saved(input_name);
@@ -73,7 +77,7 @@ void confirmexit() {
     print_text("OK to EXIT? (Y/N): ");
     frame_mode(FRAME_EXIT_PROMPT);
     waitkey();
-    int16_t key = readkeystroke();
+    int16_t key = read_keystroke();
     if (key == 'Y' || key == 'y') {
         run_command("mode co80");
         program_exit(0);
@@ -91,12 +95,12 @@ void commandloop() {
     for (;;) {
         frame_mode(FRAME_PLAN);
         waitkey();
-        int16_t key = readkeystroke();
+        int16_t key = read_keystroke();
         clear_failure();
         frame_clear_note();
         switch (key) {
         case '?':
-            showhelp();
+            show_help();
             break;
         case 'E':
         case 'e':
@@ -121,7 +125,7 @@ void commandloop() {
             break;
         case 'L':
         case 'l':
-            loadprompt();
+            load_prompt();
             break;
         case 'X':
         case 'x':

@@ -2,7 +2,7 @@
 #pragma once
 
 void commandloop();
-void showhelp();
-void loadprompt();
+void show_help();
+void load_prompt();
 void confirmexit();
 void waitkey();

@@ -41,13 +41,15 @@ void seedrandom() {
     }
 }
 
+namespace {
+
 // The generation loop; show is false only for the model alone (no progress line, no key
 // poll). give_up says whether it stops after CARVE_GIVEUP_STALLS stalls in a row without a
 // new cell; it returns -1 when it stopped so, 0 when the target was met or a key pressed.
 // Every call the loop makes is inlined into it where the body can be seen (with link-time
 // optimisation, the carver's step, the listing and the console's progress line and key poll):
 // a carve makes hundreds of thousands of steps, each a few nanoseconds of work.
-template <bool show> __attribute__((flatten)) static int16_t generationloop(bool give_up) {
+template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_up) {
     walk_dir = static_cast<int16_t>(nextrandom() % 4);
     int16_t last_nodecount = 0;
     int16_t stall_count = 0;
@@ -88,15 +90,17 @@ template <bool show> __attribute__((flatten)) static int16_t generationloop(bool
     }
 }
 
+} // namespace
+
 void carvingloop() {
-    if (generationloop<true>(host_headless())) {
+    if (generation_loop<true>(host_headless())) {
         fprintf(stderr, "carving stopped at %d cells: the target %d cannot be reached\n", nodecount,
                 maxnodes);
     }
 }
 
 int16_t carvingloop_model() {
-    return generationloop<false>(true);
+    return generation_loop<false>(true);
 }
 
 int16_t carve_model(uint16_t seed, int16_t target) {
@@ -110,7 +114,7 @@ int16_t carve_model(uint16_t seed, int16_t target) {
     return carvingloop_model();
 }
 
-void begincarving() {
+void begin_carving() {
     text_at(3, 1);
     print_text("Max Nodes: %d\n", maxnodes);
     print_text("Nodecount: %d\n", nodecount);
@@ -123,11 +127,15 @@ void begincarving() {
     carvingloop();
 }
 
+namespace {
+
 // Adds the grow step to the target; a target already at the top of its range stays there.
-static int16_t growntarget(int16_t target) {
+int16_t grown_target(int16_t target) {
     int32_t grown = static_cast<int32_t>(target) + GROW_STEP;
     return grown > INT16_MAX ? INT16_MAX : static_cast<int16_t>(grown);
 }
+
+} // namespace
 
 [[noreturn]] void corrixmain(int argc, char** argv) {
     run_command("cls");
@@ -152,7 +160,7 @@ static int16_t growntarget(int16_t target) {
     bool show_first =
         (run_flags.loaded_from_file && !run_flags.expand_loaded) || maxnodes == NODES_NOT_GIVEN;
     if (!show_first) {
-        begincarving();
+        begin_carving();
         // A carved maze is in no file yet.
         if (history_changed()) {
             frame_mark_unsaved();
@@ -165,7 +173,7 @@ static int16_t growntarget(int16_t target) {
         history_begin();
         if (run_flags.expand_requested) {
             run_flags.expand_requested = 0;
-            maxnodes = growntarget(maxnodes);
+            maxnodes = grown_target(maxnodes);
             walk_x = START_X;
             walk_y = START_Y;
             carvingloop();
@@ -173,7 +181,7 @@ static int16_t growntarget(int16_t target) {
             run_flags.restart_requested = 0;
             clearmaze();
             run_flags.seed_start = -1;
-            begincarving();
+            begin_carving();
         }
         history_commit();
     }

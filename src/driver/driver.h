@@ -30,7 +30,7 @@ void seedrandom();
 // Headless, where no key may ever come, it also leaves when it gives up (see
 // CARVE_GIVEUP_STALLS), with one line on standard error; in a window it never gives up.
 void carvingloop();
-void begincarving();
+void begin_carving();
 // The generation loop without its progress line and key poll: the model's share of a carve,
 // for benchmarks and batch carving. Always gives up after CARVE_GIVEUP_STALLS stalls in a
 // row: -1 when it gave up before nodecount reached maxnodes, else 0.

@@ -33,10 +33,12 @@
 #include <cstring>
 
 constexpr size_t SCRIPT_BUFFER_SIZE = 1u << 20;
-static char script_text[SCRIPT_BUFFER_SIZE];
+namespace {
+
+char script_text[SCRIPT_BUFFER_SIZE];
 
 // Reads the key script into script_text; false with a message on failure.
-static bool loadscript(const char* name, size_t* length, char* message, size_t size) {
+bool load_script(const char* name, size_t* length, char* message, size_t size) {
     bool from_stdin = strcmp(name, "-") == 0;
     FILE* stream = from_stdin ? stdin : fopen(name, "rb");
     if (stream == nullptr) {
@@ -63,6 +65,8 @@ static bool loadscript(const char* name, size_t* length, char* message, size_t s
     return true;
 }
 
+} // namespace
+
 void corrix_reset() {
     screen_reset();
     console_reset();
@@ -83,8 +87,10 @@ void corrix_reset() {
     program_echo_screen = false;
 }
 
+namespace {
+
 // The usage screen stays readable in the terminal once the window has gone.
-static void echoscreen() {
+void echo_screen() {
     static char text[GRAPHICS_TEXT_ROWS * (TEXT_COLUMNS + 1) + 1];
     int32_t length = vga_text_dump(text, static_cast<int32_t>(sizeof text));
     while (length > 0 && text[length - 1] == '\n') {
@@ -99,6 +105,8 @@ static void echoscreen() {
         fputc('\n', stdout);
     }
 }
+
+} // namespace
 
 int corrix_run(int argc, char** argv) {
     char message[512];
@@ -125,7 +133,7 @@ int corrix_run(int argc, char** argv) {
     }
     if (platform_options.keys[0] != '\0') {
         size_t length = 0;
-        if (!loadscript(platform_options.keys, &length, message, sizeof message)) {
+        if (!load_script(platform_options.keys, &length, message, sizeof message)) {
             fprintf(stderr, "%s\n", message);
             return 2;
         }
@@ -171,7 +179,7 @@ int corrix_run(int argc, char** argv) {
     }
     host_close();
     if (program_echo_screen) {
-        echoscreen();
+        echo_screen();
     }
     return code;
 }

@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
 // The value of -n: blanks skipped, an optional sign, then digits up to the first other
 // character; no digits gives 0. A value beyond the 16-bit range saturates.
-static int16_t optionnumber(const char* text) {
+int16_t option_number(const char* text) {
     while (*text == ' ' || *text == '\t') {
         text++;
     }
@@ -45,7 +47,7 @@ static int16_t optionnumber(const char* text) {
 // The value of -w, -d and -a: after blanks and tabs, a decimal number, an optional sign,
 // digits with an optional decimal point and an optional exponent; no number gives 0.0.
 // Only that form is taken, so "0x1", "inf" and "nan" give 0.0 as well.
-static double optionchance(const char* text) {
+double option_chance(const char* text) {
     constexpr size_t NUMBER_SIZE = 512;
     char number[NUMBER_SIZE];
     size_t length = 0;
@@ -96,7 +98,7 @@ static double optionchance(const char* text) {
 
 // True when the value of -n, -w, -d or -a holds a number at its start (after blanks and a
 // sign): digits, or for a chance a decimal point and a digit.
-static bool holdsnumber(const char* text, bool fraction) {
+bool holds_number(const char* text, bool fraction) {
     while (*text == ' ' || *text == '\t') {
         text++;
     }
@@ -111,25 +113,25 @@ static bool holdsnumber(const char* text, bool fraction) {
 
 // The options the program passes over, and those without their number, are taken as the
 // original program took them; a line on standard error tells the user so.
-static void warnnonumber(const char* argument, const char* value, bool fraction, const char* what) {
-    if (!holdsnumber(value, fraction)) {
+void warn_no_number(const char* argument, const char* value, bool fraction, const char* what) {
+    if (!holds_number(value, fraction)) {
         fprintf(stderr, "corrix: option '%.2s' has no number: the %s is 0\n", argument, what);
     }
 }
 
 // -o: the file is only checked here; nothing is created or emptied until the first S.
-static void outputoption(const char* name) {
+void output_option(const char* name) {
     if (strlen(name) >= static_cast<size_t>(OUTPUT_NAME_SIZE)) {
         print_failure("\nOutput file name too long (at most %d characters): '%s'\n",
                       OUTPUT_NAME_SIZE - 1, name);
         return;
     }
-    if (!openoutput(name)) {
+    if (!open_output(name)) {
         print_failure("\nCould not open output file '%s'...\n", name);
     }
 }
 
-static void readmaze(const char* name) {
+void read_maze(const char* name) {
     size_t length = strlen(name);
     if (length >= static_cast<size_t>(INPUT_NAME_SIZE)) {
         // A name that does not fit the buffer cannot be opened: the reader's own message.
@@ -142,6 +144,8 @@ static void readmaze(const char* name) {
     run_flags.seed_start = 0;
 }
 
+} // namespace
+
 void parseoptions(int count, char** arguments) {
     for (int index = count - 1; index >= 1; index--) {
         const char* argument = arguments[index];
@@ -152,30 +156,30 @@ void parseoptions(int count, char** arguments) {
         const char* value = argument[1] != '\0' ? argument + 2 : argument + 1;
         switch (argument[1]) {
         case 'n':
-            warnnonumber(argument, value, false, "node target");
-            maxnodes = optionnumber(value);
+            warn_no_number(argument, value, false, "node target");
+            maxnodes = option_number(value);
             break;
         case 'w':
-            warnnonumber(argument, value, true, "wall chance");
-            wall_chance = optionchance(value);
+            warn_no_number(argument, value, true, "wall chance");
+            wall_chance = option_chance(value);
             break;
         case 'd':
-            warnnonumber(argument, value, true, "door chance");
-            door_chance = optionchance(value);
+            warn_no_number(argument, value, true, "door chance");
+            door_chance = option_chance(value);
             break;
         case 'a':
-            warnnonumber(argument, value, true, "arch chance");
-            arch_chance = optionchance(value);
+            warn_no_number(argument, value, true, "arch chance");
+            arch_chance = option_chance(value);
             break;
         case 'o':
-            outputoption(value);
+            output_option(value);
             break;
         case 'i':
-            readmaze(value);
+            read_maze(value);
             break;
         case 'x':
             run_flags.expand_loaded = -1;
-            readmaze(value);
+            read_maze(value);
             break;
         case 'm':
             mouse_present = 0;

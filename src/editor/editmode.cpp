@@ -51,14 +51,14 @@ struct SideKey {
     int16_t dy;
 };
 
-constexpr SideKey SideKeys[] = {
+constexpr SideKey SIDE_KEYS[] = {
     {'N', NORTH, SOUTH, 0, -1}, {'n', NORTH, SOUTH, 0, -1}, {'E', EAST, WEST, 1, 0},
     {'e', EAST, WEST, 1, 0},    {'S', SOUTH, NORTH, 0, 1},  {'s', SOUTH, NORTH, 0, 1},
     {'W', WEST, EAST, -1, 0},   {'w', WEST, EAST, -1, 0},
 };
 
-const SideKey* findsidekey(int16_t key) {
-    for (const SideKey& entry : SideKeys) {
+const SideKey* find_side_key(int16_t key) {
+    for (const SideKey& entry : SIDE_KEYS) {
         if (entry.key == key) {
             return &entry;
         }
@@ -67,7 +67,7 @@ const SideKey* findsidekey(int16_t key) {
 }
 
 // The code a code key stands for; every key without a code of its own means unset.
-int16_t codeforkey(int16_t key) {
+int16_t code_for_key(int16_t key) {
     switch (key) {
     case 'W':
     case 'w':
@@ -88,23 +88,23 @@ int16_t codeforkey(int16_t key) {
     }
 }
 
-int16_t cellleft(int16_t column) {
+int16_t cell_left(int16_t column) {
     return static_cast<int16_t>(PLAN_LEFT + CELL_SIZE * column);
 }
 
-int16_t celltop(int16_t row) {
+int16_t cell_top(int16_t row) {
     return static_cast<int16_t>(PLAN_TOP + CELL_SIZE * row);
 }
 
 // Redraws one side by its code; an unset side is drawn as a wall line.
-void drawside(int16_t x, int16_t y, int16_t side, int16_t code) {
+void draw_side(int16_t x, int16_t y, int16_t side, int16_t code) {
     if (!draw_side_mark(x, y, side, code == SIDE_UNSET ? int16_t{SIDE_WALL} : code)) {
         drawopen(x, y, side);
     }
 }
 
 // The movement keys; the arrows wrap around at the grid's edges, the paging keys jump.
-void movecursor(int16_t scan) {
+void move_cursor(int16_t scan) {
     switch (scan) {
     case SCAN_UP:
         cursor_y = static_cast<int16_t>(cursor_y - 1);
@@ -147,7 +147,7 @@ void movecursor(int16_t scan) {
     }
 }
 
-void showprompt() {
+void show_prompt() {
     clearstatus();
     print_text("Edit Mode: ARROWS,N,E,S,W,W,D,A,C,O,U   X:%2d  Y:%2d", cursor_x, cursor_y);
     magnify(static_cast<int16_t>(CELL_SIZE * cursor_x + PLAN_LEFT - 5),
@@ -161,9 +161,9 @@ enum IdleEvent : int16_t {
 
 // Without a mouse: the cross blinks in the cursor cell, drawn while the first wait runs and
 // erased while the second does, and always erased before a key is handled.
-int16_t blinkuntilkey() {
-    const int16_t x = cellleft(cursor_x);
-    const int16_t y = celltop(cursor_y);
+int16_t blink_until_key() {
+    const int16_t x = cell_left(cursor_x);
+    const int16_t y = cell_top(cursor_y);
     for (;;) {
         xor_image(x, y, &CursorImage);
         if (key_waiting()) {
@@ -181,7 +181,7 @@ int16_t blinkuntilkey() {
 
 // With a mouse: a key comes first; otherwise each poll follows a wait for input or the blink
 // time, except the first poll of a stay, which draws the pointer at once.
-int16_t polluntilevent() {
+int16_t poll_until_event() {
     for (;;) {
         if (key_waiting()) {
             return IDLE_KEY;
@@ -199,7 +199,7 @@ int16_t polluntilevent() {
 }
 
 // The code key after a side letter: waits for it without spinning.
-int16_t readcodekey() {
+int16_t read_code_key() {
     while (!key_waiting()) {
         wait_for_input(-1);
     }
@@ -208,7 +208,7 @@ int16_t readcodekey() {
 
 // Ctrl+Z and Ctrl+Y: the last change undone or redone, and the plan drawn again from the
 // model, since more than one side may have changed. The cursor stays where it was.
-void undoside(int16_t key) {
+void undo_side(int16_t key) {
     const int16_t stepped = key == KEY_UNDO ? history_undo() : history_redo();
     if (!stepped) {
         return;
@@ -257,9 +257,9 @@ void editmaze() {
     frame_mode(FRAME_EDIT);
 
     for (;;) {
-        showprompt();
+        show_prompt();
 
-        const int16_t event = mouse_present ? polluntilevent() : blinkuntilkey();
+        const int16_t event = mouse_present ? poll_until_event() : blink_until_key();
         if (event == IDLE_MOUSE) {
             cursor_x = static_cast<int16_t>((pointer_x - POINTER_CELL_LEFT) / CELL_SIZE);
             cursor_y = static_cast<int16_t>((pointer_y - POINTER_CELL_TOP) / CELL_SIZE);
@@ -272,22 +272,22 @@ void editmaze() {
         const int16_t key = read_key();
         clear_failure();
         if (key == 0) {
-            movecursor(read_key());
+            move_cursor(read_key());
             continue;
         }
         if (key == KEY_ESC) {
             return;
         }
         if (key == KEY_UNDO || key == KEY_REDO) {
-            undoside(key);
+            undo_side(key);
             continue;
         }
-        if (findsidekey(key) != nullptr) {
-            const int16_t codekey = readcodekey();
+        if (find_side_key(key) != nullptr) {
+            const int16_t codekey = read_code_key();
             if (codekey == KEY_ESC) {
                 continue;
             }
-            const int16_t code = codeforkey(codekey);
+            const int16_t code = code_for_key(codekey);
             if (mouse_present) {
                 mousecall(2);
             }
@@ -316,7 +316,7 @@ void magnify(int16_t x0, int16_t y0) {
 }
 
 void setside(int16_t column, int16_t row, int16_t key, int16_t code) {
-    const SideKey* entry = findsidekey(key);
+    const SideKey* entry = find_side_key(key);
     if (entry == nullptr) {
         return;
     }
@@ -336,7 +336,7 @@ void setside(int16_t column, int16_t row, int16_t key, int16_t code) {
         side_of(nx, ny, entry->matching) = static_cast<uint8_t>(code);
     }
 
-    drawside(cellleft(column), celltop(row), entry->side, code);
+    draw_side(cell_left(column), cell_top(row), entry->side, code);
     walk_x = column;
     walk_y = row;
     checknodes();
@@ -346,7 +346,7 @@ void setside(int16_t column, int16_t row, int16_t key, int16_t code) {
     }
     // The neighbour is redrawn and listed only when the side becomes a passage.
     if (code == SIDE_DOOR || code == SIDE_ARCH || code == SIDE_OPEN) {
-        drawside(cellleft(nx), celltop(ny), entry->matching, code);
+        draw_side(cell_left(nx), cell_top(ny), entry->matching, code);
         walk_x = nx;
         walk_y = ny;
         checknodes();
@@ -355,6 +355,6 @@ void setside(int16_t column, int16_t row, int16_t key, int16_t code) {
 
 void showmouseinfo(int16_t column, int16_t row) {
     text_at(28, 1);
-    print_text("MX: %4d  MY: %4d  B: %4x", pointer_x - cellleft(column), pointer_y - celltop(row),
+    print_text("MX: %4d  MY: %4d  B: %4x", pointer_x - cell_left(column), pointer_y - cell_top(row),
                static_cast<unsigned>(mouse_buttons));
 }

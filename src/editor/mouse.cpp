@@ -24,18 +24,18 @@ constexpr uint8_t POINTER_COLOR = COLOR_WHITE;
 
 // The pointer's rows, top to bottom, leftmost pixel in the top bit: an arrow whose tip, the
 // hot spot, is the top-left pixel.
-constexpr uint16_t PointerMasks[POINTER_HEIGHT] = {
+constexpr uint16_t POINTER_MASKS[POINTER_HEIGHT] = {
     0xFFFC, 0x7FF8, 0x3FF0, 0x1FE0, 0x0FE0, 0x07F8, 0x03FE, 0x01C6, 0x00C0, 0x0040, 0x0040, 0x0000,
 };
 
-constexpr ScreenImage makepointer() {
+constexpr ScreenImage make_pointer() {
     ScreenImage image{};
     image.width = POINTER_WIDTH;
     image.height = POINTER_HEIGHT;
     for (int16_t row = 0; row < POINTER_HEIGHT; ++row) {
         for (int16_t column = 0; column < POINTER_WIDTH; ++column) {
             const uint16_t bit = static_cast<uint16_t>(0x8000u >> column);
-            image.pixels[row][column] = (PointerMasks[row] & bit) != 0 ? POINTER_COLOR : 0;
+            image.pixels[row][column] = (POINTER_MASKS[row] & bit) != 0 ? POINTER_COLOR : 0;
         }
     }
     return image;
@@ -43,7 +43,7 @@ constexpr ScreenImage makepointer() {
 
 } // namespace
 
-const ScreenImage PointerImage = makepointer();
+const ScreenImage PointerImage = make_pointer();
 
 void mouse_reset() {
     mouse_present = 0;

@@ -33,10 +33,14 @@ enum OutputMode : int16_t {
     OUTPUT_STREAM = 2, // -o named a FIFO or a device: out_stream, open for the whole run
 };
 
-static int16_t output_mode = OUTPUT_PROMPT;
+namespace {
+
+int16_t output_mode = OUTPUT_PROMPT;
 // The file the last S with -o put in place, open for reading: the run's dumps so far.
-static int saved_dumps = -1;
-static char copy_buffer[COPY_SIZE];
+int saved_dumps = -1;
+char copy_buffer[COPY_SIZE];
+
+} // namespace
 
 enum SaveResult : int16_t {
     SAVE_DONE = 0,
@@ -65,11 +69,15 @@ int32_t mazefile_operation_count() {
     return outfile_operation_count();
 }
 
+namespace {
+
 // One file operation of a save is about to run: counted, and refused when it is the one a
 // test asked to fail.
-static bool operationallowed() {
+bool operation_allowed() {
     return outfile_operation();
 }
+
+} // namespace
 
 // One number of a record as the reader met it. Side bytes take the low 8 bits of the number
 // as written, whatever its size: low_bits holds the magnitude modulo 2^64, which keeps those
@@ -82,16 +90,18 @@ struct FileNumber {
     int32_t magnitude;
 };
 
-static bool isblankbyte(int ch) {
+namespace {
+
+bool is_blank_byte(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
 // Reads one decimal number with an optional sign after any amount of blanks and line ends.
 // False at the end of the file, on a read error, or at anything that is not a number (a word,
 // a lone sign, a NUL byte): each of them ends the reading.
-static bool readnumber(FILE* stream, FileNumber* number) {
+bool read_number(FILE* stream, FileNumber* number) {
     int ch = getc(stream);
-    while (isblankbyte(ch)) {
+    while (is_blank_byte(ch)) {
         ch = getc(stream);
     }
     if (ch == EOF) {
@@ -126,13 +136,13 @@ static bool readnumber(FILE* stream, FileNumber* number) {
     return true;
 }
 
-static uint8_t lowbyte(const FileNumber& number) {
+uint8_t low_byte(const FileNumber& number) {
     uint64_t bits = number.negative ? (~number.low_bits + 1u) : number.low_bits;
     return static_cast<uint8_t>(bits & 0xFFu);
 }
 
 // True when the number lies within 0..limit - 1 (a column or a row of the grid).
-static bool inrange(const FileNumber& number, int16_t limit) {
+bool in_range(const FileNumber& number, int16_t limit) {
     if (number.huge) {
         return false;
     }
@@ -145,7 +155,7 @@ static bool inrange(const FileNumber& number, int16_t limit) {
 // Opens a maze file for reading. A directory opens on this system but is no file of records;
 // it is refused as a name that cannot be opened. A FIFO is opened without waiting for a
 // writer, so that one nobody writes to ends at once instead of hanging.
-static FILE* openmaze(const char* name) {
+FILE* open_maze(const char* name) {
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
@@ -166,7 +176,7 @@ static FILE* openmaze(const char* name) {
 }
 
 // The cells of the grid with a side that is not unset.
-static int16_t occupiedcells() {
+int16_t occupied_cells() {
     int16_t count = 0;
     for (int16_t x = 0; x < GRID_COLUMNS; x++) {
         for (int16_t y = 0; y < GRID_ROWS; y++) {
@@ -180,11 +190,11 @@ static int16_t occupiedcells() {
 
 // Reads a maze file over the grid, or, for the load command, into a grid cleared once the
 // file has opened, so that a name that cannot be opened changes nothing.
-static int16_t readmazefile(const char* name, bool clear_first) {
+int16_t read_maze_file(const char* name, bool clear_first) {
     if (name == nullptr) {
         name = "";
     }
-    FILE* stream = openmaze(name);
+    FILE* stream = open_maze(name);
     if (stream == nullptr) {
         print_failure("\n\nCould not open file '%s'...\n", name);
         return 0;
@@ -195,20 +205,20 @@ static int16_t readmazefile(const char* name, bool clear_first) {
     for (;;) {
         FileNumber numbers[RECORD_NUMBERS];
         int16_t read = 0;
-        while (read < RECORD_NUMBERS && readnumber(stream, &numbers[read])) {
+        while (read < RECORD_NUMBERS && read_number(stream, &numbers[read])) {
             read++;
         }
         if (read < RECORD_NUMBERS) {
             break; // the end of the file, or a record cut short or spoilt by a word
         }
         // A record that names no cell of the grid is passed over.
-        if (!inrange(numbers[0], GRID_COLUMNS) || !inrange(numbers[1], GRID_ROWS)) {
+        if (!in_range(numbers[0], GRID_COLUMNS) || !in_range(numbers[1], GRID_ROWS)) {
             continue;
         }
         int16_t x = static_cast<int16_t>(numbers[0].magnitude);
         int16_t y = static_cast<int16_t>(numbers[1].magnitude);
         for (int16_t side = NORTH; side <= WEST; side++) {
-            side_of(x, y, side) = lowbyte(numbers[2 + side]);
+            side_of(x, y, side) = low_byte(numbers[2 + side]);
         }
     }
     fclose(stream);
@@ -217,8 +227,8 @@ static int16_t readmazefile(const char* name, bool clear_first) {
     // column by column and top to bottom within a column. A node target below their number
     // is raised to it, so that no cell of the file is left out of the list (and out of the
     // next save).
-    emptynodelist();
-    int16_t occupied = occupiedcells();
+    empty_node_list();
+    int16_t occupied = occupied_cells();
     if (occupied > 0 && maxnodes < occupied) {
         maxnodes = occupied;
     }
@@ -234,16 +244,20 @@ static int16_t readmazefile(const char* name, bool clear_first) {
     return -1;
 }
 
+} // namespace
+
 int16_t readnodes(const char* name) {
-    return readmazefile(name, false);
+    return read_maze_file(name, false);
 }
 
-int16_t loadnodes(const char* name) {
-    return readmazefile(name, true);
+int16_t load_nodes(const char* name) {
+    return read_maze_file(name, true);
 }
+
+namespace {
 
 // Writes the line of one cell; false when it could not be written.
-static bool writeline(FILE* stream, int16_t cell) {
+bool write_line(FILE* stream, int16_t cell) {
     int16_t x = static_cast<int16_t>(cell % GRID_COLUMNS);
     int16_t y = static_cast<int16_t>(cell / GRID_COLUMNS);
     char line[LINE_SIZE];
@@ -253,7 +267,7 @@ static bool writeline(FILE* stream, int16_t cell) {
     if (length < 0 || length >= LINE_SIZE) {
         return false;
     }
-    if (!operationallowed()) {
+    if (!operation_allowed()) {
         return false;
     }
     return fwrite(line, 1, static_cast<size_t>(length), stream) == static_cast<size_t>(length);
@@ -261,33 +275,37 @@ static bool writeline(FILE* stream, int16_t cell) {
 
 // The node dump to one stream: the listed cells of the first maxnodes slots, in slot order.
 // Stops at the first line that cannot be written and says so.
-static bool dumpnodes(FILE* stream) {
+bool dump_nodes(FILE* stream) {
     bool written = true;
     for_each_listed_cell([&](int16_t cell, int16_t, int16_t) {
-        written = writeline(stream, cell);
+        written = write_line(stream, cell);
         return written;
     });
     return written;
 }
 
+} // namespace
+
 void writenodes() {
     if (out_stream != nullptr) {
-        dumpnodes(out_stream);
+        dump_nodes(out_stream);
     }
 }
 
 bool dump_nodes_to(FILE* stream) {
-    return dumpnodes(stream);
+    return dump_nodes(stream);
 }
 
+namespace {
+
 // Copies the run's earlier dumps, as the last save put them in place, into the new file.
-static bool copydumps(int from, FILE* stream) {
+bool copy_dumps(int from, FILE* stream) {
     for (off_t offset = 0;;) {
         ssize_t got = pread(from, copy_buffer, sizeof copy_buffer, offset);
         if (got == 0) {
             return true;
         }
-        if (got < 0 || !operationallowed() ||
+        if (got < 0 || !operation_allowed() ||
             fwrite(copy_buffer, 1, static_cast<size_t>(got), stream) != static_cast<size_t>(got)) {
             return false;
         }
@@ -298,7 +316,7 @@ static bool copydumps(int from, FILE* stream) {
 // Writes the dump, after the run's earlier dumps when keep_dumps is set, safely to name: a
 // new file in the target's folder renamed over the old one once it is whole on the disk.
 // Through symbolic links the final target is written. A FIFO or a device is written in place.
-static SaveResult savetofile(const char* name, bool keep_dumps) {
+SaveResult save_to_file(const char* name, bool keep_dumps) {
     SafeFile file;
     if (!safefile_open(&file, name)) {
         return SAVE_NOT_OPENED;
@@ -306,9 +324,9 @@ static SaveResult savetofile(const char* name, bool keep_dumps) {
     out_stream = file.stream;
     bool written = true;
     if (keep_dumps && saved_dumps >= 0 && !file.direct) {
-        written = copydumps(saved_dumps, file.stream);
+        written = copy_dumps(saved_dumps, file.stream);
     }
-    written = written && dumpnodes(file.stream);
+    written = written && dump_nodes(file.stream);
     // The new file, readable, for the next save to copy its dumps from.
     int kept = -1;
     if (written && keep_dumps && !file.direct) {
@@ -335,10 +353,10 @@ static SaveResult savetofile(const char* name, bool keep_dumps) {
 }
 
 // S with a FIFO or a device named by -o: one more complete dump into it.
-static void savetostream() {
+void save_to_stream() {
     clearerr(out_stream);
-    bool written = dumpnodes(out_stream);
-    written = written && operationallowed() && fflush(out_stream) == 0 && !ferror(out_stream);
+    bool written = dump_nodes(out_stream);
+    written = written && operation_allowed() && fflush(out_stream) == 0 && !ferror(out_stream);
     if (!written) {
         clearstatus();
         print_failure("\aCould Not Write '%s'...\n", output_name);
@@ -347,7 +365,9 @@ static void savetostream() {
     }
 }
 
-int16_t openoutput(const char* name) {
+} // namespace
+
+int16_t open_output(const char* name) {
     if (strlen(name) >= static_cast<size_t>(OUTPUT_NAME_SIZE)) {
         return 0;
     }
@@ -370,7 +390,9 @@ int16_t openoutput(const char* name) {
     return -1;
 }
 
-static void reportsave(SaveResult result) {
+namespace {
+
+void report_save(SaveResult result) {
     if (result == SAVE_DONE) {
         frame_mark_saved(output_name);
     } else if (result == SAVE_NOT_OPENED) {
@@ -382,20 +404,22 @@ static void reportsave(SaveResult result) {
     }
 }
 
+} // namespace
+
 void savenodes() {
     FILE* remembered = out_stream;
     if (output_mode == OUTPUT_STREAM) {
         outfile_count_operations(true);
-        savetostream();
+        save_to_stream();
         outfile_count_operations(false);
         return;
     }
     if (output_mode == OUTPUT_FILE) {
         outfile_count_operations(true);
-        SaveResult result = savetofile(output_name, true);
+        SaveResult result = save_to_file(output_name, true);
         outfile_count_operations(false);
         out_stream = remembered;
-        reportsave(result);
+        report_save(result);
         return;
     }
     output_name[0] = '\0';
@@ -411,8 +435,8 @@ void savenodes() {
         return;
     }
     outfile_count_operations(true);
-    SaveResult result = savetofile(output_name, false);
+    SaveResult result = save_to_file(output_name, false);
     outfile_count_operations(false);
     out_stream = remembered;
-    reportsave(result);
+    report_save(result);
 }

@@ -16,7 +16,7 @@ void mazefile_reset(); // out_stream standard output, both names empty
 // their number when it is lower. -1 when the file was opened and read, else 0.
 int16_t readnodes(const char* name);
 // The load command's reader: as readnodes, but the grid is cleared once the file has opened.
-int16_t loadnodes(const char* name);
+int16_t load_nodes(const char* name);
 void writenodes();
 // The node dump to a stream of the caller's, such as a batch carve's own file; false when a
 // line could not be written.
@@ -25,7 +25,7 @@ void savenodes();
 // The output file of -o: checks that name can be written, creating and emptying nothing; the
 // first S creates it. A FIFO or a device is opened at once (without waiting for a reader) and
 // stays open. -1 when it can be used, else 0 (S then asks for a name).
-int16_t openoutput(const char* name);
+int16_t open_output(const char* name);
 
 // Fault injection for tests of saving: the k-th file operation of a save (counted from 1:
 // open, a copy of the earlier dumps of -o, one write a line, flush, sync, then close and rename

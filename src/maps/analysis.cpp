@@ -6,7 +6,7 @@
 
 namespace {
 
-bool passagebyte(uint8_t code) {
+bool passage_byte(uint8_t code) {
     return code == SIDE_DOOR || code == SIDE_ARCH || code == SIDE_OPEN;
 }
 
@@ -53,8 +53,8 @@ int16_t map_passage(const MapMaze* maze, int16_t x, int16_t y, int16_t side) {
         return 0;
     }
     int16_t opposite = static_cast<int16_t>((side + 2) % 4);
-    return passagebyte(maze->sides[x][y][side]) &&
-                   passagebyte(maze->sides[other.x][other.y][opposite])
+    return passage_byte(maze->sides[x][y][side]) &&
+                   passage_byte(maze->sides[other.x][other.y][opposite])
                ? -1
                : 0;
 }

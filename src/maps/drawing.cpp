@@ -34,7 +34,7 @@ constexpr int16_t SCREEN_ROUTE_COLOR = 10;
 constexpr double SCREEN_ROUTE_WIDTH = 0.2;
 constexpr int16_t SCREEN_BACKGROUND = COLOR_BLACK; // what the mode switch leaves
 
-uint32_t palettecolour(int16_t index) {
+uint32_t palette_colour(int16_t index) {
     const uint8_t* rgb = EGA_PALETTE[index & 0x0F];
     return (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2];
 }
@@ -66,8 +66,8 @@ void flush(PixelPainter* p) {
     double top = (p->y1 - PLAN_TOP) / static_cast<double>(CELL_SIZE) - p->frame->top;
     double right = (p->x2 + 1 - PLAN_LEFT) / static_cast<double>(CELL_SIZE) - p->frame->left;
     double bottom = (p->y2 + 1 - PLAN_TOP) / static_cast<double>(CELL_SIZE) - p->frame->top;
-    add(p->drawing, SHAPE_RECT, CAP_BUTT, palettecolour(static_cast<int16_t>(p->colour)), left, top,
-        right, bottom, 0.0);
+    add(p->drawing, SHAPE_RECT, CAP_BUTT, palette_colour(static_cast<int16_t>(p->colour)), left,
+        top, right, bottom, 0.0);
     p->colour = -1;
 }
 
@@ -112,11 +112,11 @@ void line(PixelPainter* p, int16_t colour, int32_t x, int32_t y, const PixelOffs
     paint(p, colour, ax < bx ? ax : bx, ay < by ? ay : by, ax < bx ? bx : ax, ay < by ? by : ay);
 }
 
-void drawscreen(const MapMaze* maze, const MapFrame* frame, MapDrawing* d) {
+void draw_screen(const MapMaze* maze, const MapFrame* frame, MapDrawing* d) {
     PixelPainter p{d, frame, -1, 0, 0, 0, 0};
     // Everything first black, as the mode switch leaves the screen (and beyond its edges),
     // then the field.
-    add(d, SHAPE_RECT, CAP_BUTT, palettecolour(SCREEN_BACKGROUND), 0.0, 0.0, frame->columns,
+    add(d, SHAPE_RECT, CAP_BUTT, palette_colour(SCREEN_BACKGROUND), 0.0, 0.0, frame->columns,
         frame->rows, 0.0);
     paint(&p, COLOR_DARK_GREY, PLAN_LEFT, PLAN_FIELD_TOP, SCREEN_WIDTH - 1, PLAN_FIELD_BOTTOM);
     flush(&p);
@@ -133,7 +133,7 @@ void drawscreen(const MapMaze* maze, const MapFrame* frame, MapDrawing* d) {
         for (int16_t side = NORTH; side <= WEST; side++) {
             uint8_t code = maze->sides[c.x][c.y][side];
             if (code == SIDE_UNSET || code == SIDE_WALL || code == SIDE_DOOR || code == SIDE_ARCH) {
-                line(&p, COLOR_LIGHT_GREY, x0, y0, SideLines[side]);
+                line(&p, COLOR_LIGHT_GREY, x0, y0, SIDE_LINES[side]);
                 flush(&p);
             }
             if (code == SIDE_DOOR) {
@@ -153,11 +153,11 @@ void drawscreen(const MapMaze* maze, const MapFrame* frame, MapDrawing* d) {
 
 // The grid's boundary lines: horizontal line y (0..45) at column x (0..59) lies between rows
 // y - 1 and y; vertical line x (0..60) at row y (0..44) between columns x - 1 and x.
-MapEdge horizontaledge(const MapMaze* maze, int16_t x, int16_t y) {
+MapEdge horizontal_edge(const MapMaze* maze, int16_t x, int16_t y) {
     return map_edge(maze, x, y, NORTH);
 }
 
-MapEdge verticaledge(const MapMaze* maze, int16_t x, int16_t y) {
+MapEdge vertical_edge(const MapMaze* maze, int16_t x, int16_t y) {
     return map_edge(maze, x, y, WEST);
 }
 
@@ -179,7 +179,7 @@ void runs(const MapMaze* maze, const MapFrame* f, MapDrawing* d, Wanted wanted, 
     for (int16_t y = 0; y <= GRID_ROWS; y++) {
         int16_t start = -1;
         for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
-            bool on = x < GRID_COLUMNS && wanted(horizontaledge(maze, x, y));
+            bool on = x < GRID_COLUMNS && wanted(horizontal_edge(maze, x, y));
             if (on && start < 0) {
                 start = x;
             } else if (!on && start >= 0) {
@@ -191,7 +191,7 @@ void runs(const MapMaze* maze, const MapFrame* f, MapDrawing* d, Wanted wanted, 
     for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
         int16_t start = -1;
         for (int16_t y = 0; y <= GRID_ROWS; y++) {
-            bool on = y < GRID_ROWS && wanted(verticaledge(maze, x, y));
+            bool on = y < GRID_ROWS && wanted(vertical_edge(maze, x, y));
             if (on && start < 0) {
                 start = y;
             } else if (!on && start >= 0) {
@@ -233,7 +233,7 @@ void symbol(MapDrawing* d, bool horizontal, double at, double from, int16_t kind
     }
 }
 
-void drawprint(const MapMaze* maze, const MapFrame* f, int16_t grid, MapDrawing* d) {
+void draw_print(const MapMaze* maze, const MapFrame* f, int16_t grid, MapDrawing* d) {
     add(d, SHAPE_RECT, CAP_BUTT, PAPER, 0.0, 0.0, f->columns, f->rows, 0.0);
     if (grid) {
         runs(
@@ -244,7 +244,7 @@ void drawprint(const MapMaze* maze, const MapFrame* f, int16_t grid, MapDrawing*
         maze, f, d, [](MapEdge e) { return e.kind == EDGE_WALL; }, INK, WALL_WIDTH, CAP_SQUARE);
     for (int16_t y = 0; y <= GRID_ROWS; y++) {
         for (int16_t x = 0; x < GRID_COLUMNS; x++) {
-            MapEdge e = horizontaledge(maze, x, y);
+            MapEdge e = horizontal_edge(maze, x, y);
             if (e.kind == EDGE_DOOR || e.kind == EDGE_ARCH) {
                 symbol(d, true, y - f->top, x - f->left, e.kind);
             }
@@ -252,7 +252,7 @@ void drawprint(const MapMaze* maze, const MapFrame* f, int16_t grid, MapDrawing*
     }
     for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
         for (int16_t y = 0; y < GRID_ROWS; y++) {
-            MapEdge e = verticaledge(maze, x, y);
+            MapEdge e = vertical_edge(maze, x, y);
             if (e.kind == EDGE_DOOR || e.kind == EDGE_ARCH) {
                 symbol(d, false, x - f->left, y - f->top, e.kind);
             }
@@ -260,8 +260,8 @@ void drawprint(const MapMaze* maze, const MapFrame* f, int16_t grid, MapDrawing*
     }
 }
 
-void drawroute(const MapRoute* route, const MapFrame* f, uint32_t colour, double width,
-               MapDrawing* d) {
+void draw_route(const MapRoute* route, const MapFrame* f, uint32_t colour, double width,
+                MapDrawing* d) {
     if (route == nullptr || route->length < 0) {
         return;
     }
@@ -308,12 +308,12 @@ void map_draw(const MapMaze* maze, const MapFrame* frame, const MapDrawOptions* 
     drawing->count = 0;
     if (options->style == STYLE_SCREEN) {
         drawing->crisp = -1;
-        drawscreen(maze, frame, drawing);
-        drawroute(options->route, frame, palettecolour(SCREEN_ROUTE_COLOR), SCREEN_ROUTE_WIDTH,
-                  drawing);
+        draw_screen(maze, frame, drawing);
+        draw_route(options->route, frame, palette_colour(SCREEN_ROUTE_COLOR), SCREEN_ROUTE_WIDTH,
+                   drawing);
     } else {
         drawing->crisp = 0;
-        drawprint(maze, frame, options->grid, drawing);
-        drawroute(options->route, frame, ROUTE_INK, ROUTE_WIDTH, drawing);
+        draw_print(maze, frame, options->grid, drawing);
+        draw_route(options->route, frame, ROUTE_INK, ROUTE_WIDTH, drawing);
     }
 }

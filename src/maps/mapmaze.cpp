@@ -51,7 +51,9 @@ MapCell map_neighbour(int16_t x, int16_t y, int16_t side) {
     }
 }
 
-static int16_t drawnkind(uint8_t code) {
+namespace {
+
+int16_t drawn_kind(uint8_t code) {
     switch (code) {
     case SIDE_UNSET:
     case SIDE_WALL:
@@ -65,6 +67,8 @@ static int16_t drawnkind(uint8_t code) {
     }
 }
 
+} // namespace
+
 MapEdge map_edge(const MapMaze* maze, int16_t x, int16_t y, int16_t side) {
     MapCell other = map_neighbour(x, y, side);
     int16_t opposite = static_cast<int16_t>((side + 2) % 4);
@@ -72,10 +76,10 @@ MapEdge map_edge(const MapMaze* maze, int16_t x, int16_t y, int16_t side) {
     bool there = map_listed(maze, other.x, other.y) != 0;
     MapEdge edge{EDGE_NONE, 0};
     if (here) {
-        edge.kind = drawnkind(maze->sides[x][y][side]);
+        edge.kind = drawn_kind(maze->sides[x][y][side]);
     }
     if (there) {
-        int16_t kind = drawnkind(maze->sides[other.x][other.y][opposite]);
+        int16_t kind = drawn_kind(maze->sides[other.x][other.y][opposite]);
         edge.kind = kind > edge.kind ? kind : edge.kind;
     }
     edge.outline = here != there ? -1 : 0;

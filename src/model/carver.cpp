@@ -14,24 +14,32 @@ thread_local constinit double arch_chance = DEFAULT_ARCH_CHANCE;
 constexpr int16_t SCRIPT_SIZE = 4096;
 constexpr int16_t ROW_ENDS = 2 * GRID_ROWS;
 
+namespace {
+
 // Values queued by tests; nextrandom hands them out before it asks the generator again.
-static thread_local constinit int16_t script_values[SCRIPT_SIZE] = {};
-static thread_local constinit int16_t script_count = 0;
-static thread_local constinit int16_t script_next = 0;
+thread_local constinit int16_t script_values[SCRIPT_SIZE] = {};
+thread_local constinit int16_t script_count = 0;
+thread_local constinit int16_t script_next = 0;
 
 // Blanks one of the progress messages of searchnodes and expandnodes.
-static const char* const BLANK_MESSAGE = "                      ";
+const char* const BLANK_MESSAGE = "                      ";
+
+} // namespace
 
 struct RowEnd {
     int16_t column;
     int16_t row;
 };
 
+namespace {
+
 // d mod 4 as a heading 0..3, also for the negative values a queued draw may bring (the low
 // two bits of a two's complement number are its remainder modulo 4).
-static int16_t heading(int32_t d) {
+int16_t heading(int32_t d) {
     return static_cast<int16_t>(d & 3);
 }
+
+} // namespace
 
 void carver_reset() {
     wall_chance = DEFAULT_WALL_CHANCE;
@@ -64,9 +72,11 @@ int16_t nextrandom() {
     return crand_next();
 }
 
+namespace {
+
 // Decides an undecided side that the first draw has opened: a second, fresh draw against the
 // door and arch chances, each later match overriding an earlier one, every test strict.
-static uint8_t openingcode() {
+uint8_t opening_code() {
     double g = nextrandom() / 32767.0;
     uint8_t k = SIDE_WALL;
     if (g > door_chance) {
@@ -81,6 +91,8 @@ static uint8_t openingcode() {
     return k;
 }
 
+} // namespace
+
 void carvestep() {
     int16_t s = heading(walk_dir + 3);
     uint8_t& left = side_of(walk_x, walk_y, s);
@@ -93,7 +105,7 @@ void carvestep() {
             walk_dir = heading(s + 2);
             return;
         }
-        uint8_t k = openingcode();
+        uint8_t k = opening_code();
         left = k;
         walk_dir = s;
         movewalker(s);

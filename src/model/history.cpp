@@ -21,7 +21,7 @@ MazeState& slot(int16_t offset) {
 }
 
 // Swaps the model with the state in s.
-void swapmodel(MazeState& s) {
+void swap_model(MazeState& s) {
     maze_save_state(&current);
     maze_restore_state(&s);
     s = current;
@@ -65,7 +65,7 @@ int16_t history_undo() {
     }
     undo_count--;
     redo_count++;
-    swapmodel(slot(undo_count));
+    swap_model(slot(undo_count));
     frame_mark_unsaved();
     return -1;
 }
@@ -74,7 +74,7 @@ int16_t history_redo() {
     if (redo_count == 0) {
         return 0;
     }
-    swapmodel(slot(undo_count));
+    swap_model(slot(undo_count));
     undo_count++;
     redo_count--;
     frame_mark_unsaved();

@@ -15,16 +15,18 @@ thread_local constinit int16_t walk_x = 0;
 thread_local constinit int16_t walk_y = 0;
 thread_local constinit int16_t walk_dir = NORTH;
 
+namespace {
+
 // The slot that holds each cell, NODE_EMPTY for a cell that is not listed, and the first empty
 // slot of the list (slots fill from 0 upward without gaps). first_empty is kept apart from
 // nodecount, which its owners may set on their own (the driver zeroes it before listing the
 // start cell), so that the index always describes the list itself.
-static thread_local constinit int16_t slot_of[MAXNODES] = {};
-static thread_local constinit int16_t first_empty = 0;
+thread_local constinit int16_t slot_of[MAXNODES] = {};
+thread_local constinit int16_t first_empty = 0;
 // The benchmarks' switch to the literal scan; not part of the model, so maze_reset keeps it.
-static thread_local constinit bool literal_scan = false;
+thread_local constinit bool literal_scan = false;
 
-static void emptyindex() {
+void empty_index() {
     for (int16_t& slot : slot_of) {
         slot = NODE_EMPTY;
     }
@@ -33,8 +35,8 @@ static void emptyindex() {
 
 // Builds the index again from the list. Used when the list no longer matches it, which can
 // only happen when the list was written by other means than the routines of this file.
-static void rebuildindex() {
-    emptyindex();
+void rebuild_index() {
+    empty_index();
     int16_t slot = 0;
     while (slot < MAXNODES && node_list[slot] != NODE_EMPTY) {
         int16_t cell = node_list[slot];
@@ -47,7 +49,7 @@ static void rebuildindex() {
 }
 
 // Cheap checks that the index still describes the list around the slots it is about to use.
-static inline __attribute__((always_inline)) bool indexholds(int16_t cell) {
+inline __attribute__((always_inline)) bool index_holds(int16_t cell) {
     if (first_empty < 0 || first_empty > MAXNODES) {
         return false;
     }
@@ -64,25 +66,27 @@ static inline __attribute__((always_inline)) bool indexholds(int16_t cell) {
     return true;
 }
 
-static void listerror() {
+void list_error() {
     text_at(1, 1);
     print_failure("\n\t**** Error in checknodes ****\n");
 }
 
 // Puts cell into the first empty slot, which is slot `slot`.
-static void listcell(int16_t cell, int16_t slot) {
+void list_cell(int16_t cell, int16_t slot) {
     node_list[slot] = cell;
     slot_of[cell] = slot;
     first_empty = static_cast<int16_t>(slot + 1);
     nodecount = static_cast<int16_t>(nodecount + 1);
 }
 
+} // namespace
+
 void maze_reset() {
     memset(&maze_grid, SIDE_UNSET, sizeof maze_grid);
     for (int16_t& slot : node_list) {
         slot = NODE_EMPTY;
     }
-    emptyindex();
+    empty_index();
     nodecount = 0;
     maxnodes = NODES_NOT_GIVEN;
     walk_x = 0;
@@ -107,7 +111,7 @@ void checknodes_scan() {
     // The walker stands inside the grid whenever a cell is listed; a position off the grid
     // names no cell, and it finds no slot.
     if (!ingrid(walk_x, walk_y)) {
-        listerror();
+        list_error();
         return;
     }
     int16_t cell = static_cast<int16_t>(walk_y * GRID_COLUMNS + walk_x);
@@ -118,14 +122,14 @@ void checknodes_scan() {
             return;
         }
         if (node_list[i] == NODE_EMPTY) {
-            if (!indexholds(cell)) {
-                rebuildindex();
+            if (!index_holds(cell)) {
+                rebuild_index();
             }
-            listcell(cell, i);
+            list_cell(cell, i);
             return;
         }
     }
-    listerror();
+    list_error();
 }
 
 void checknodes() {
@@ -134,12 +138,12 @@ void checknodes() {
         return;
     }
     if (!ingrid(walk_x, walk_y)) {
-        listerror();
+        list_error();
         return;
     }
     int16_t cell = static_cast<int16_t>(walk_y * GRID_COLUMNS + walk_x);
-    if (!indexholds(cell)) {
-        rebuildindex();
+    if (!index_holds(cell)) {
+        rebuild_index();
     }
     // The scan of the first maxnodes slots finds a listed cell only when its slot lies within
     // them, and otherwise meets the first empty slot only when that lies within them.
@@ -149,10 +153,10 @@ void checknodes() {
             return;
         }
     } else if (first_empty < maxnodes && first_empty < MAXNODES) {
-        listcell(cell, first_empty);
+        list_cell(cell, first_empty);
         return;
     }
-    listerror();
+    list_error();
 }
 
 void maze_use_literal_scan(bool on) {
@@ -191,14 +195,14 @@ void clearmaze() {
     for (int16_t& slot : node_list) {
         slot = NODE_EMPTY;
     }
-    emptyindex();
+    empty_index();
 }
 
-void emptynodelist() {
+void empty_node_list() {
     for (int16_t i = 0; i < MAXNODES; i++) {
         node_list[i] = NODE_EMPTY;
     }
-    emptyindex();
+    empty_index();
     nodecount = 0;
 }
 
@@ -222,7 +226,7 @@ void maze_restore_state(const MazeState* state) {
     walk_x = state->walk_x;
     walk_y = state->walk_y;
     walk_dir = state->walk_dir;
-    rebuildindex();
+    rebuild_index();
 }
 
 bool maze_state_equal(const MazeState* state) {

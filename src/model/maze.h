@@ -51,7 +51,7 @@ void movewalker(int16_t direction);
 void clearmaze();
 
 // Empties slots 0..2699 and sets nodecount to 0 (the list rebuilds of loading and recentring).
-void emptynodelist();
+void empty_node_list();
 
 // The whole model at one moment: grid, list, count, target and walker. Undo keeps these.
 struct MazeState {

@@ -41,7 +41,7 @@ void findcenter(int16_t* column, int16_t* row) {
 void shiftnodes(int16_t dx, int16_t dy) {
     scratch_grid = maze_grid;
     memset(&maze_grid, SIDE_UNSET, sizeof maze_grid);
-    emptynodelist();
+    empty_node_list();
     for (int16_t x = 0; x < GRID_COLUMNS; x++) {
         for (int16_t y = 0; y < GRID_ROWS; y++) {
             int32_t new_x = x - dx;

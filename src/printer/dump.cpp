@@ -32,7 +32,7 @@ constexpr int16_t DUMP_BOTTOM = 465;
 int16_t printer_abandoned = 0;
 
 // One byte to the printer, then the wait for it to be ready again.
-void sendwaited(uint8_t b) {
+void send_waited(uint8_t b) {
     if (printer_abandoned) {
         return;
     }
@@ -56,9 +56,9 @@ void dumpscreen() {
     if (!waitprinter()) {
         printer_abandoned = -1;
     }
-    sendwaited(27);
-    sendwaited(65);
-    sendwaited(8);
+    send_waited(27);
+    send_waited(65);
+    send_waited(8);
 
     uint8_t strip[STRIP_BYTES];
     for (int16_t x0 = DUMP_LEFT; x0 <= DUMP_LAST_STRIP && !printer_abandoned; x0 += 8) {
@@ -100,18 +100,18 @@ void printstrip(const uint8_t* strip) {
     if (e > 0) {
         sendgraphics(e + 1);
         for (int16_t i = 0; i <= e; i++) {
-            sendwaited(strip[i]);
+            send_waited(strip[i]);
         }
     }
-    sendwaited(10);
-    sendwaited(13);
+    send_waited(10);
+    send_waited(13);
 }
 
 void sendgraphics(int16_t n) {
-    sendwaited(27);
-    sendwaited(75);
-    sendwaited(static_cast<uint8_t>(n % 256));
-    sendwaited(static_cast<uint8_t>(n / 256));
+    send_waited(27);
+    send_waited(75);
+    send_waited(static_cast<uint8_t>(n % 256));
+    send_waited(static_cast<uint8_t>(n / 256));
 }
 
 uint8_t sendbyte(uint8_t b) {

@@ -26,7 +26,7 @@ enum EscapeKind : int16_t {
 };
 
 // Marks every page up to and including page as cleared and in use.
-void openpage(PaperDots* out, int16_t page) {
+void open_page(PaperDots* out, int16_t page) {
     while (out->page_count <= page) {
         memset(out->dots[out->page_count], 0, sizeof out->dots[0]);
         out->page_count++;
@@ -43,7 +43,7 @@ bool strike(PaperDots* out, int16_t page, int32_t row, int32_t column) {
     if (page >= PAPER_MAX_PAGES) {
         return false;
     }
-    openpage(out, page);
+    open_page(out, page);
     out->dots[page][row][column / 8] |= static_cast<uint8_t>(0x80 >> (column % 8));
     return true;
 }
@@ -51,7 +51,7 @@ bool strike(PaperDots* out, int16_t page, int32_t row, int32_t column) {
 // Line feed: the paper moves up by the line spacing and the head returns to the left margin,
 // as the Epson LF command does even without a carriage return; past the sheet's bottom edge
 // the head goes on down the next sheet of the fanfold, at the same distance below its top.
-void linefeed(PaperDots* out) {
+void line_feed(PaperDots* out) {
     out->head_column = 0;
     if (out->head_page >= PAPER_MAX_PAGES) {
         return;
@@ -65,7 +65,7 @@ void linefeed(PaperDots* out) {
 }
 
 // Form feed: the head goes to the top of the next sheet, at the left margin.
-void formfeed(PaperDots* out) {
+void form_feed(PaperDots* out) {
     out->head_column = 0;
     if (out->head_page < PAPER_MAX_PAGES) {
         out->head_page++;
@@ -75,7 +75,7 @@ void formfeed(PaperDots* out) {
 
 // Prints the columns of one ESC "K" bit image that the stream holds, from the head onwards;
 // columns past the print line are dropped. False when a dot fell past the last page.
-bool bitimage(PaperDots* out, const uint8_t* data, int32_t have) {
+bool bit_image(PaperDots* out, const uint8_t* data, int32_t have) {
     int32_t room = PAPER_COLUMNS - out->head_column;
     int32_t printed = have < room ? have : room;
     out->dropped_columns += have - printed;
@@ -98,7 +98,7 @@ bool bitimage(PaperDots* out, const uint8_t* data, int32_t have) {
 // Bytes from p[first] on up to and including a NUL, for the tab-setting commands whose lists
 // end in NUL; at most limit bytes in all (the printer stops at its largest list). -1 when the
 // stream ends first.
-int64_t listlength(const uint8_t* p, size_t rest, size_t first, size_t limit) {
+int64_t list_length(const uint8_t* p, size_t rest, size_t first, size_t limit) {
     for (size_t j = first; j < limit; j++) {
         if (j >= rest) {
             return -1;
@@ -113,7 +113,7 @@ int64_t listlength(const uint8_t* p, size_t rest, size_t first, size_t limit) {
 // The number of bytes after the command byte that belong to ESC code, reading the lengths the
 // parameters give from p (rest bytes are left in the stream). -1 when the stream ends before the
 // bytes that tell the length.
-int64_t escapelength(uint8_t code, const uint8_t* p, size_t rest, EscapeKind* kind) {
+int64_t escape_length(uint8_t code, const uint8_t* p, size_t rest, EscapeKind* kind) {
     *kind = ESCAPE_IGNORED;
     switch (code) {
     // No parameters: character pitch, styles, spacing presets, paper-out and the like.
@@ -187,11 +187,11 @@ int64_t escapelength(uint8_t code, const uint8_t* p, size_t rest, EscapeKind* ki
         }
         return p[0] == 0 ? 2 : 1;
     case 'D': // up to 32 horizontal tabs, then NUL
-        return listlength(p, rest, 0, 33);
+        return list_length(p, rest, 0, 33);
     case 'B': // up to 16 vertical tabs, then NUL
-        return listlength(p, rest, 0, 17);
+        return list_length(p, rest, 0, 17);
     case 'b': // a channel, up to 16 vertical tabs, then NUL
-        return listlength(p, rest, 1, 18);
+        return list_length(p, rest, 1, 18);
     case '&': { // NUL, first and last character, then an attribute and 11 columns for each
         if (rest < 3) {
             return -1;
@@ -251,7 +251,7 @@ __attribute__((format(printf, 3, 4))) void addmessage(PaperDots* out, size_t* us
     }
 }
 
-void writemessages(PaperDots* out, uint8_t truncated_code) {
+void write_messages(PaperDots* out, uint8_t truncated_code) {
     size_t used = 0;
     out->messages[0] = '\0';
     if (out->truncated_want > 0) {
@@ -298,9 +298,9 @@ void writemessages(PaperDots* out, uint8_t truncated_code) {
 }
 
 // Sets *out to a blank first page with the head at the top left and the power-on spacing.
-void blankpaper(PaperDots* out) {
+void blank_paper(PaperDots* out) {
     out->page_count = 0;
-    openpage(out, 0);
+    open_page(out, 0);
     out->head_page = 0;
     out->head_row = 0;
     out->head_column = 0;
@@ -323,11 +323,11 @@ void blankpaper(PaperDots* out) {
 } // namespace
 
 void paper_reset() {
-    blankpaper(&paper);
+    blank_paper(&paper);
 }
 
 void paper_render(const uint8_t* bytes, size_t length, PaperDots* out) {
-    blankpaper(out);
+    blank_paper(out);
     if (bytes == nullptr) {
         length = 0;
     }
@@ -336,11 +336,11 @@ void paper_render(const uint8_t* bytes, size_t length, PaperDots* out) {
     while (i < length) {
         uint8_t b = bytes[i++];
         if (b == BYTE_LF) {
-            linefeed(out);
+            line_feed(out);
         } else if (b == BYTE_CR) {
             out->head_column = 0;
         } else if (b == BYTE_FF) {
-            formfeed(out);
+            form_feed(out);
         } else if (b == BYTE_ESC) {
             if (i >= length) {
                 out->escape_at_end = -1;
@@ -373,14 +373,14 @@ void paper_render(const uint8_t* bytes, size_t length, PaperDots* out) {
                     out->truncated_have = have;
                     out->truncated_want = want;
                 }
-                if (!bitimage(out, bytes + i, have)) {
+                if (!bit_image(out, bytes + i, have)) {
                     out->page_limit = -1;
                     break;
                 }
                 i += static_cast<size_t>(have);
             } else {
                 EscapeKind kind = ESCAPE_UNKNOWN;
-                int64_t skip = escapelength(code, bytes + i, rest, &kind);
+                int64_t skip = escape_length(code, bytes + i, rest, &kind);
                 if (skip < 0 || static_cast<uint64_t>(skip) > rest) {
                     out->truncated_command = -1;
                     truncated_code = code;
@@ -399,7 +399,7 @@ void paper_render(const uint8_t* bytes, size_t length, PaperDots* out) {
             out->text_bytes++;
         }
     }
-    writemessages(out, truncated_code);
+    write_messages(out, truncated_code);
 }
 
 int16_t paper_dot(const PaperDots* result, int16_t page, int16_t row, int16_t column) {

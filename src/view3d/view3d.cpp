@@ -49,7 +49,7 @@ constexpr int16_t ANSWER_SIZE = 10; // 9 characters and the terminating zero
 
 // The answer's leading decimal number as atof reads it: blanks and tabs skipped, 0.0 when
 // the text holds no number.
-double readangle(const char* text) {
+double read_angle(const char* text) {
     while (*text == ' ' || *text == '\t') {
         text++;
     }
@@ -58,14 +58,14 @@ double readangle(const char* text) {
 
 // Asks for the angle until the answer lies from 0 to 90 degrees, both bounds included. An
 // answer that is not a number at all (NaN) is out of range too.
-double askangle() {
+double ask_angle() {
     for (;;) {
         clearstatus();
         print_text("Angle?: (0-90) ");
         frame_mode(FRAME_ANGLE_PROMPT);
         char answer[ANSWER_SIZE] = {};
         read_line(answer, ANSWER_SIZE);
-        double angle = readangle(answer);
+        double angle = read_angle(answer);
         if (angle >= 0.0 && angle <= 90.0) {
             return angle;
         }
@@ -84,7 +84,7 @@ void view3d_reset() {
     }
 }
 
-void settilt(double angle) {
+void set_tilt(double angle) {
     tilt_angle = angle;
     double radians = angle * (4.0 * std::atan(1.0) / 180.0);
     tilt_cos = std::cos(radians);
@@ -100,17 +100,17 @@ void settilt(double angle) {
 void draw3d_at(double angle) {
     set_graphics_mode();
     draw_field();
-    settilt(angle);
+    set_tilt(angle);
     drawfloor3d();
-    drawfaces3d();
+    draw_faces3d();
 }
 
 void draw3d() {
     set_graphics_mode();
     draw_field();
-    settilt(askangle());
+    set_tilt(ask_angle());
     drawfloor3d();
-    drawfaces3d();
+    draw_faces3d();
     frame_mode(FRAME_VIEW3D);
 
     for (;;) {
@@ -155,7 +155,7 @@ void drawfloor3d() {
     });
 }
 
-void drawfaces3d() {
+void draw_faces3d() {
     for (int16_t y = 0; y < GRID_ROWS; y++) {
         for (int16_t x = 0; x < GRID_COLUMNS; x++) {
             if (sidesum(x, y) == 0) {

@@ -18,12 +18,12 @@ extern double tilt_sin;
 extern double height_lift[10];
 
 void view3d_reset();
-void settilt(double angle); // the tilt values for an angle in degrees
+void set_tilt(double angle); // the tilt values for an angle in degrees
 void draw3d();
 // The view at angle degrees without asking for it: the field, the floors and the faces, as
 // draw3d draws them.
 void draw3d_at(double angle);
 int16_t projectrow(int16_t a, int16_t k);
 void drawfloor3d();
-void drawfaces3d(); // the face loop over every occupied cell
+void draw_faces3d(); // the face loop over every occupied cell
 void drawface(const FaceTexture texture, int16_t a, int16_t b, int16_t side);

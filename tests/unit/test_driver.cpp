@@ -194,7 +194,7 @@ TEST_F(DriverTest, ACarveShowsWhatWritingEveryProgressLineShows) {
             ASSERT_TRUE(transcript_open((dir_ + "/t.txt").c_str()));
             console_use_full_progress(full == 1);
             maxnodes = 300;
-            begincarving();
+            begin_carving();
             if (grown) {
                 drawplan();
                 maxnodes = 600;

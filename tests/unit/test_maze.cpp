@@ -253,7 +253,7 @@ TEST_P(MazeTest, EmptynodelistEmptiesTheListButNotTheGrid) {
     side_of(9, 9, SOUTH) = SIDE_OPEN;
     listcell(9, 9);
     listcell(10, 9);
-    emptynodelist();
+    empty_node_list();
     EXPECT_EQ(nodecount, 0);
     EXPECT_EQ(filledslots(), 0);
     EXPECT_EQ(side_of(9, 9, SOUTH), SIDE_OPEN);
@@ -348,7 +348,7 @@ class Differential {
         } else if (kind < 93) {
             centernodes();
         } else if (kind < 96) {
-            emptynodelist();
+            empty_node_list();
         } else if (kind < 98) {
             clearmaze();
             nodecount = 0;

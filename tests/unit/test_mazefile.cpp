@@ -310,7 +310,7 @@ TEST_F(MazefileTest, DevicesAndBinaryFilesNeverHang) {
     // /dev/null reads as an empty file; /dev/zero as NUL bytes, which are no number.
     for (const char* device : {"/dev/null", "/dev/zero"}) {
         SCOPED_TRACE(device);
-        emptynodelist();
+        empty_node_list();
         EXPECT_EQ(readnodes(device), -1);
         EXPECT_EQ(listed(), (std::vector<CellSides>{{6, 6, {1, 1, 1, 1}}}));
     }
@@ -371,12 +371,12 @@ TEST_F(MazefileTest, TheLoadCommandReplacesTheMazeOnlyOnceTheFileOpens) {
     walk_y = 10;
     // A name that cannot be opened changes nothing.
     MazeGrid before = maze_grid;
-    EXPECT_EQ(loadnodes(path("missing.dat").c_str()), 0);
+    EXPECT_EQ(load_nodes(path("missing.dat").c_str()), 0);
     EXPECT_EQ(memcmp(&before, &maze_grid, sizeof before), 0);
     EXPECT_EQ(nodecount, 1);
     // An opened file replaces the whole grid, unlisted cells included.
     write_file(path("two.dat"), " 5  6  1  2  3  4\n 7  8  4  4  4  4\n");
-    EXPECT_EQ(loadnodes(path("two.dat").c_str()), -1);
+    EXPECT_EQ(load_nodes(path("two.dat").c_str()), -1);
     EXPECT_EQ(occupiedcount(), 2);
     EXPECT_EQ(nodecount, 2);
     EXPECT_EQ(node_list[0], 6 * GRID_COLUMNS + 5);
@@ -385,7 +385,7 @@ TEST_F(MazefileTest, TheLoadCommandReplacesTheMazeOnlyOnceTheFileOpens) {
     EXPECT_EQ(side_of(0, 0, NORTH), SIDE_UNSET);
     // An empty file opens too: the load leaves an empty maze.
     write_file(path("empty.dat"), "");
-    EXPECT_EQ(loadnodes(path("empty.dat").c_str()), -1);
+    EXPECT_EQ(load_nodes(path("empty.dat").c_str()), -1);
     EXPECT_EQ(occupiedcount(), 0);
     EXPECT_EQ(nodecount, 0);
 }
@@ -414,7 +414,7 @@ TEST_F(MazefileTest, DumpWritesOneFixedWidthLinePerListedCellInSlotOrder) {
         EXPECT_EQ(dump(), c.expected);
     }
     maxnodes = NODES_NOT_GIVEN;
-    emptynodelist();
+    empty_node_list();
     EXPECT_EQ(dump(), "");
 }
 
@@ -840,7 +840,7 @@ TEST_F(MazefileTest, AnOutputFileHoldsTheRunsWholeDumpsAndIsTouchedOnlyBySaves) 
     setcell(2, 4, {4, 1, 1, 1}, true);
     std::string file = path("out.dat");
     write_file(file, "never saved to\r\n");
-    ASSERT_EQ(openoutput(file.c_str()), -1);
+    ASSERT_EQ(open_output(file.c_str()), -1);
     EXPECT_EQ(read_file(file), "never saved to\r\n"); // nothing emptied at start
     record();
     savenodes();
@@ -880,7 +880,7 @@ TEST_F(MazefileTest, AnOutputFileHoldsTheRunsWholeDumpsAndIsTouchedOnlyBySaves) 
     fs::create_symlink("loop", path("loop"));
     for (const std::string& name : {path("sub"), path("none/x.dat"), path("loop")}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(openoutput(name.c_str()), 0);
+        EXPECT_EQ(open_output(name.c_str()), 0);
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"loop", "out.dat", "sub"}));
 }
@@ -891,7 +891,7 @@ TEST_F(MazefileTest, AnOutputFileOnAFullDiskReportsTheFailure) {
             setcell(x, y, {1, 1, 1, 1}, true);
         }
     }
-    ASSERT_EQ(openoutput("/dev/full"), -1); // a device: opened at once, written in place
+    ASSERT_EQ(open_output("/dev/full"), -1); // a device: opened at once, written in place
     ASSERT_NE(out_stream, stdout);
     record();
     savenodes();

@@ -79,7 +79,7 @@ TEST_F(View3dTest, ProjectionAtTheListedAngles) {
     for (const Case& c : cases) {
         SCOPED_TRACE("angle " + std::to_string(c.angle) + ", a " + std::to_string(c.a) + ", k " +
                      std::to_string(c.k));
-        settilt(c.angle);
+        set_tilt(c.angle);
         EXPECT_EQ(projectrow(c.a, c.k), c.row);
     }
 }
@@ -91,9 +91,9 @@ TEST_F(View3dTest, ProjectionAtTheBounds) {
     // then less k sin) stays a hair below them.
     for (int16_t a = 0; a <= 450; a++) {
         for (int16_t k = 0; k <= 9; k++) {
-            settilt(0.0);
+            set_tilt(0.0);
             ASSERT_EQ(projectrow(a, k), a) << "0 degrees, a " << a << ", k " << k;
-            settilt(90.0);
+            set_tilt(90.0);
             ASSERT_EQ(projectrow(a, k), 449 - k) << "90 degrees, a " << a << ", k " << k;
         }
     }
@@ -134,8 +134,8 @@ TEST_F(View3dTest, FacesShowTheirTexturesEdgeOn) {
             setsides(10, 2, SIDE_OPEN, SIDE_OPEN, SIDE_OPEN, SIDE_OPEN);
             side_of(10, 2, side) = t.code;
             paintfield(WHITE);
-            settilt(90.0);
-            drawfaces3d();
+            set_tilt(90.0);
+            draw_faces3d();
 
             int drawn = 0;
             for (int16_t k = 0; k < 10; k++) {
@@ -171,9 +171,9 @@ TEST_F(View3dTest, FloorsAndFacesOfListedAndUnlistedCellsFlat) {
     setsides(20, 10, SIDE_WALL, SIDE_UNSET, SIDE_OPEN, SIDE_UNSET); // occupied, not listed
     listcell(30, 10);                                               // listed, all sides unset
     paintfield(DARK_GREY);
-    settilt(0.0);
+    set_tilt(0.0);
     drawfloor3d();
-    drawfaces3d();
+    draw_faces3d();
 
     // Cell (10, 10): floor x 140..150, y 116..125, framed by black faces.
     for (int dy = 0; dy <= 10; dy++) {
@@ -238,7 +238,7 @@ TEST_F(View3dTest, FloorStopsAtTheFirstEmptySlotAndAfterMaxnodesSlots) {
         }
         maxnodes = c.maxnodes;
         paintfield(DARK_GREY);
-        settilt(0.0);
+        set_tilt(0.0);
         drawfloor3d();
         for (int column = 0; column < 3; column++) {
             EXPECT_EQ(pixel(45 + 10 * column, 20), c.floors[column] ? YELLOW : DARK_GREY)
@@ -254,13 +254,13 @@ TEST_F(View3dTest, EastFacesOfTheLastColumnFallOffTheScreen) {
     std::memcpy(before, vga.pixels, sizeof before);
     for (double angle : {0.0, 45.0, 90.0}) {
         SCOPED_TRACE(angle);
-        settilt(angle);
-        drawfaces3d();
+        set_tilt(angle);
+        draw_faces3d();
         EXPECT_EQ(std::memcmp(before, vga.pixels, sizeof before), 0);
     }
     side_of(59, 10, WEST) = SIDE_WALL;
-    settilt(0.0);
-    drawfaces3d();
+    set_tilt(0.0);
+    draw_faces3d();
     EXPECT_EQ(pixel(630, 116), BLACK);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-void setcolour(cairo_t* cr, uint32_t rgb) {
+void set_colour(cairo_t* cr, uint32_t rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                          (rgb & 0xFF) / 255.0);
 }
@@ -26,13 +26,13 @@ cairo_line_cap_t cap(uint8_t c) {
     }
 }
 
-cairo_status_t writestream(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t write_stream(void* closure, const unsigned char* data, unsigned int length) {
     FILE* stream = static_cast<FILE*>(closure);
     return fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS
                                                      : CAIRO_STATUS_WRITE_ERROR;
 }
 
-cairo_status_t writememory(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t write_memory(void* closure, const unsigned char* data, unsigned int length) {
     auto* bytes = static_cast<std::vector<unsigned char>*>(closure);
     bytes->insert(bytes->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
@@ -42,7 +42,7 @@ int32_t pixels(double cells, int32_t ppg) {
     return static_cast<int32_t>(std::lround(cells * ppg));
 }
 
-cairo_surface_t* paintimage(const MapDrawing* drawing, int32_t ppg) {
+cairo_surface_t* paint_image(const MapDrawing* drawing, int32_t ppg) {
     cairo_surface_t* surface = cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, pixels(drawing->width, ppg), pixels(drawing->height, ppg));
     cairo_t* cr = cairo_create(surface);
@@ -62,7 +62,7 @@ int32_t tiles(double map, double printable, double cell) {
     return 1 + static_cast<int32_t>(std::ceil((map - printable) / step - 1e-9));
 }
 
-void cropmarks(cairo_t* cr, double x1, double y1, double x2, double y2) {
+void crop_marks(cairo_t* cr, double x1, double y1, double x2, double y2) {
     constexpr double GAP = 4.0;
     constexpr double LENGTH = 18.0;
     cairo_save(cr);
@@ -92,7 +92,7 @@ void map_paint(cairo_t* cr, const MapDrawing* drawing, double scale) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     for (int32_t i = 0; i < drawing->count; i++) {
         const MapPrimitive& p = drawing->items[i];
-        setcolour(cr, p.colour);
+        set_colour(cr, p.colour);
         double x1 = p.x1 * scale;
         double y1 = p.y1 * scale;
         double x2 = p.x2 * scale;
@@ -122,20 +122,20 @@ void map_paint(cairo_t* cr, const MapDrawing* drawing, double scale) {
 }
 
 bool map_write_png(const MapDrawing* drawing, int32_t ppg, FILE* stream) {
-    cairo_surface_t* surface = paintimage(drawing, ppg);
+    cairo_surface_t* surface = paint_image(drawing, ppg);
     bool ok =
         cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-        cairo_surface_write_to_png_stream(surface, writestream, stream) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_write_to_png_stream(surface, write_stream, stream) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
 }
 
 std::string map_png_base64(const MapDrawing* drawing, int32_t ppg) {
-    cairo_surface_t* surface = paintimage(drawing, ppg);
+    cairo_surface_t* surface = paint_image(drawing, ppg);
     std::vector<unsigned char> bytes;
     bool ok =
         cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-        cairo_surface_write_to_png_stream(surface, writememory, &bytes) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_write_to_png_stream(surface, write_memory, &bytes) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!ok) {
         return std::string();
@@ -150,7 +150,7 @@ bool map_write_svg(const MapDrawing* drawing, int32_t ppg, FILE* stream) {
     double width = drawing->width * ppg;
     double height = drawing->height * ppg;
     cairo_surface_t* surface =
-        cairo_svg_surface_create_for_stream(writestream, stream, width, height);
+        cairo_svg_surface_create_for_stream(write_stream, stream, width, height);
     cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
     map_paint(cr, drawing, ppg);
@@ -208,7 +208,7 @@ bool map_write_pdf(const MapDrawing* drawing, const MapPdfOptions* o, FILE* stre
     double pw = page_w - 2 * MAP_PDF_MARGIN;
     double ph = page_h - 2 * MAP_PDF_MARGIN;
     cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(writestream, stream, page_w, page_h);
+        cairo_pdf_surface_create_for_stream(write_stream, stream, page_w, page_h);
     cairo_t* cr = cairo_create(surface);
     if (o->cell <= 0) {
         double scale = std::fmin(pw / drawing->width, ph / drawing->height);
@@ -229,8 +229,8 @@ bool map_write_pdf(const MapDrawing* drawing, const MapPdfOptions* o, FILE* stre
                                 MAP_PDF_MARGIN - down * step_y);
                 map_paint(cr, drawing, o->cell);
                 cairo_restore(cr);
-                cropmarks(cr, MAP_PDF_MARGIN, MAP_PDF_MARGIN, MAP_PDF_MARGIN + pw,
-                          MAP_PDF_MARGIN + ph);
+                crop_marks(cr, MAP_PDF_MARGIN, MAP_PDF_MARGIN, MAP_PDF_MARGIN + pw,
+                           MAP_PDF_MARGIN + ph);
                 std::string label = map_sheet_label(across, down, sheets.across, sheets.down);
                 cairo_set_source_rgb(cr, 0, 0, 0);
                 cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,

@@ -31,7 +31,7 @@ struct Operations {
 
 Operations operations{false, 0, 0, false, true};
 
-bool copyname(char* buffer, size_t size, const char* name) {
+bool copy_name(char* buffer, size_t size, const char* name) {
     size_t length = strnlen(name, size);
     if (length >= size) {
         return false;
@@ -41,10 +41,10 @@ bool copyname(char* buffer, size_t size, const char* name) {
 }
 
 // The folder part of path: "." for a bare name, "/" for a name in the root.
-bool folderof(const char* path, char* folder, size_t size) {
+bool folder_of(const char* path, char* folder, size_t size) {
     const char* slash = strrchr(path, '/');
     if (slash == nullptr) {
-        return copyname(folder, size, ".");
+        return copy_name(folder, size, ".");
     }
     size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
     if (length >= size) {
@@ -58,8 +58,8 @@ bool folderof(const char* path, char* folder, size_t size) {
 // Follows symbolic links from name to the final target. 1 when nothing is there (a file is to
 // be created), 2 when something is (status describes it), 0 for a loop, a link that cannot
 // be read or a path that cannot be looked at.
-int16_t followlinks(const char* name, char* target, size_t size, struct stat* status) {
-    if (!copyname(target, size, name) || target[0] == '\0') {
+int16_t follow_links(const char* name, char* target, size_t size, struct stat* status) {
+    if (!copy_name(target, size, name) || target[0] == '\0') {
         return 0;
     }
     for (int16_t hop = 0; hop <= LINK_HOPS; hop++) {
@@ -76,14 +76,14 @@ int16_t followlinks(const char* name, char* target, size_t size, struct stat* st
         }
         link[length] = '\0';
         if (link[0] == '/') {
-            if (!copyname(target, size, link)) {
+            if (!copy_name(target, size, link)) {
                 return 0;
             }
             continue;
         }
         // A relative link is read from the folder that holds it.
         char folder[OUTFILE_PATH_SIZE];
-        if (!folderof(target, folder, sizeof folder)) {
+        if (!folder_of(target, folder, sizeof folder)) {
             return 0;
         }
         int written = snprintf(target, size, "%s/%s", folder, link);
@@ -95,14 +95,14 @@ int16_t followlinks(const char* name, char* target, size_t size, struct stat* st
     return 0;
 }
 
-bool folderwritable(const char* target) {
+bool folder_writable(const char* target) {
     char folder[OUTFILE_PATH_SIZE];
-    return folderof(target, folder, sizeof folder) && access(folder, W_OK | X_OK) == 0;
+    return folder_of(target, folder, sizeof folder) && access(folder, W_OK | X_OK) == 0;
 }
 
 // The mode a created file gets. The mask is read once: reading it means setting it, which
 // would race with files that other threads (a batch carve's) create meanwhile.
-mode_t creationmode() {
+mode_t creation_mode() {
     static const mode_t mask = [] {
         mode_t value = umask(0);
         umask(value);
@@ -112,12 +112,12 @@ mode_t creationmode() {
 }
 
 // O_TMPFILE files are put in place through /proc, which a chroot may lack.
-bool unnamedpossible() {
+bool unnamed_possible() {
     return operations.use_unnamed && access("/proc/self/fd", X_OK) == 0;
 }
 
 // Six letters or digits that differ from call to call and from process to process.
-void randomsuffix(char* text) {
+void random_suffix(char* text) {
     static std::atomic<uint32_t> counter{0};
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -130,9 +130,9 @@ void randomsuffix(char* text) {
     }
 }
 
-void syncfolder(const char* target) {
+void sync_folder(const char* target) {
     char folder[OUTFILE_PATH_SIZE];
-    if (!folderof(target, folder, sizeof folder)) {
+    if (!folder_of(target, folder, sizeof folder)) {
         return;
     }
     int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -144,7 +144,7 @@ void syncfolder(const char* target) {
 
 // Puts the finished unnamed temporary in place: linked straight to the target's name when
 // there is none, else linked under a free temporary name and renamed over the old file.
-bool placeunnamed(SafeFile* file) {
+bool place_unnamed(SafeFile* file) {
     char source[64];
     snprintf(source, sizeof source, "/proc/self/fd/%d", fileno(file->stream));
     if (!file->existed) {
@@ -169,7 +169,7 @@ bool placeunnamed(SafeFile* file) {
     }
     bool linked = false;
     for (int16_t attempt = 0; attempt < NAME_ATTEMPTS && !linked; attempt++) {
-        randomsuffix(file->temporary + length - 6);
+        random_suffix(file->temporary + length - 6);
         linked = linkat(AT_FDCWD, source, AT_FDCWD, file->temporary, AT_SYMLINK_FOLLOW) == 0;
         if (!linked && errno != EEXIST) {
             break;
@@ -207,15 +207,15 @@ FILE* output_open(const char* path, bool append) {
 OutputTarget output_target(const char* name, char* target, size_t size) {
     char path[OUTFILE_PATH_SIZE];
     struct stat status;
-    int16_t found = followlinks(name, path, sizeof path, &status);
-    if (target != nullptr && !copyname(target, size, path)) {
+    int16_t found = follow_links(name, path, sizeof path, &status);
+    if (target != nullptr && !copy_name(target, size, path)) {
         return TARGET_REFUSED;
     }
     if (found == 0) {
         return TARGET_REFUSED;
     }
     if (found == 1) {
-        return folderwritable(path) ? TARGET_NEW : TARGET_REFUSED;
+        return folder_writable(path) ? TARGET_NEW : TARGET_REFUSED;
     }
     if (S_ISDIR(status.st_mode)) {
         return TARGET_REFUSED;
@@ -225,7 +225,7 @@ OutputTarget output_target(const char* name, char* target, size_t size) {
     }
     // A file its owner may not write is not replaced behind their back; and replacing needs
     // room in its folder.
-    return access(path, W_OK) == 0 && folderwritable(path) ? TARGET_FILE : TARGET_REFUSED;
+    return access(path, W_OK) == 0 && folder_writable(path) ? TARGET_FILE : TARGET_REFUSED;
 }
 
 int16_t safefile_open(SafeFile* file, const char* name) {
@@ -239,7 +239,7 @@ int16_t safefile_open(SafeFile* file, const char* name) {
         return 0;
     }
     struct stat status;
-    int16_t found = followlinks(name, file->target, sizeof file->target, &status);
+    int16_t found = follow_links(name, file->target, sizeof file->target, &status);
     if (found == 2 && S_ISDIR(status.st_mode)) {
         errno = EISDIR;
         return 0;
@@ -259,11 +259,11 @@ int16_t safefile_open(SafeFile* file, const char* name) {
         return 0;
     }
     char folder[OUTFILE_PATH_SIZE];
-    if (!folderof(file->target, folder, sizeof folder)) {
+    if (!folder_of(file->target, folder, sizeof folder)) {
         return 0;
     }
     int fd = -1;
-    if (unnamedpossible()) {
+    if (unnamed_possible()) {
         fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         file->unnamed = fd >= 0 ? -1 : 0;
     }
@@ -281,7 +281,7 @@ int16_t safefile_open(SafeFile* file, const char* name) {
         }
     }
     // The owner first: changing it clears the set-user and set-group bits of the mode.
-    mode_t mode = creationmode();
+    mode_t mode = creation_mode();
     if (file->existed) {
         if (fchown(fd, status.st_uid, status.st_gid) != 0) {
             [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), status.st_gid);
@@ -315,7 +315,7 @@ int16_t safefile_commit(SafeFile* file) {
     written =
         written && outfile_operation() && (!file->sync_each || fsync(fileno(file->stream)) == 0);
     if (written && file->unnamed) {
-        written = placeunnamed(file);
+        written = place_unnamed(file);
         fclose(file->stream); // flushed and on the disk: closing cannot lose anything now
         file->stream = nullptr;
     } else if (written) {
@@ -332,7 +332,7 @@ int16_t safefile_commit(SafeFile* file) {
         return 0;
     }
     if (file->sync_each) {
-        syncfolder(file->target);
+        sync_folder(file->target);
     }
     return -1;
 }

@@ -28,7 +28,7 @@ struct FrameState {
 
 FrameState frame;
 
-const char* modename(FrameMode mode) {
+const char* mode_name(FrameMode mode) {
     switch (mode) {
     case FRAME_PLAN:
         return "plan";
@@ -51,7 +51,7 @@ const char* modename(FrameMode mode) {
     }
 }
 
-void copyname(char* buffer, const char* name) {
+void copy_name(char* buffer, const char* name) {
     snprintf(buffer, FRAME_NAME_SIZE, "%s", name == nullptr ? "" : name);
 }
 
@@ -74,7 +74,7 @@ void compose() {
     }
     const char* name = frame.name[0] != '\0' ? frame.name : "untitled";
     int length = snprintf(title, size, "corrix \u2014 %s%s \u2014 %s", frame.unsaved ? "*" : "",
-                          name, modename(frame.mode));
+                          name, mode_name(frame.mode));
     if (frame.note[0] != '\0' && length >= 0 && static_cast<size_t>(length) < size) {
         snprintf(title + length, size - static_cast<size_t>(length), " \u2014 printed to %s",
                  frame.note);
@@ -141,7 +141,7 @@ void frame_carving(int16_t count, int16_t target) {
 }
 
 void frame_note_print(const char* destination) {
-    copyname(frame.note, destination);
+    copy_name(frame.note, destination);
     update(false);
 }
 
@@ -161,7 +161,7 @@ void frame_mark_unsaved() {
 
 void frame_mark_saved(const char* name) {
     frame.unsaved = 0;
-    copyname(frame.name, name);
+    copy_name(frame.name, name);
     update(false);
 }
 

@@ -105,7 +105,7 @@ namespace {
 // A transcript that can no longer be written ends the run: it would lie by what it leaves out.
 // Looked at in every wait, and in every key poll that is not the bare headless one (whose
 // carving ends by itself, at the latest when it gives up, and then waits).
-void checktranscript() {
+void check_transcript() {
     if (transcript_failed()) {
         transcript_report();
         program_exit(2);
@@ -115,7 +115,7 @@ void checktranscript() {
 // The key poll with a key script or a window: the script's poll count, the window's events and
 // pictures.
 __attribute__((noinline)) void poll_script_and_window() {
-    checktranscript();
+    check_transcript();
     HostEvent scripted;
     if (keyscript_active() && keyscript_on_key_poll(&scripted)) {
         input_take_event(scripted);
@@ -150,7 +150,7 @@ void input_present() {
 }
 
 void input_wait(int32_t timeout_ms) {
-    checktranscript();
+    check_transcript();
     input_present();
     if (!keyboard_empty()) {
         return;
