@@ -1,6 +1,7 @@
 // corrix-printout: shows what a 9-pin Epson printer would make of a printer file (such as the
 // one corrix's print command writes): OUT.pdf gets every page as a 612 x 792 point PDF page,
 // OUT.png one 360 dots-per-inch PNG per page. Black round dots on white paper.
+#include "platform/disk/outfile.h"
 #include "printer/paper.h"
 
 #include <cairo-pdf.h>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -86,13 +86,15 @@ bool readinput(const char* path, size_t* length) {
     return true;
 }
 
-// A file that could not be written whole is not left behind half-written (only a plain file:
-// a name that leads to a device stays).
-void removepartial(const char* path) {
-    struct stat st;
-    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) {
-        remove(path);
+// Outputs are written safely: to a temporary in the target's folder that takes the target's
+// place only once it is whole on the disk, so a failure or a kill leaves the old file (or none)
+// and a FIFO nobody reads fails at once instead of hanging. NULL when it cannot be opened.
+FILE* beginoutput(SafeFile* file, const char* path) {
+    if (safefile_open(file, path) == 0) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, strerror(errno));
+        return nullptr;
     }
+    return file->stream;
 }
 
 // The PDF goes out through this program's own stream, so that every failed write and the
@@ -159,9 +161,9 @@ void setdotfont(cairo_t* cr) {
 
 // Every page on one PDF surface, each dot the dot glyph.
 bool writepdf(const char* path, const PaperDots* result) {
-    FILE* out = fopen(path, "wb");
+    static SafeFile file;
+    FILE* out = beginoutput(&file, path);
     if (out == nullptr) {
-        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, strerror(errno));
         return false;
     }
     pdf_errno = 0;
@@ -197,16 +199,14 @@ bool writepdf(const char* path, const PaperDots* result) {
     }
     cairo_surface_destroy(surface);
     int error = pdf_errno;
-    if (fflush(out) != 0 && error == 0) {
-        error = errno;
-    }
-    if (fclose(out) != 0 && error == 0) {
-        error = errno;
+    if (status != CAIRO_STATUS_SUCCESS || error != 0) {
+        safefile_abandon(&file);
+    } else if (safefile_commit(&file) == 0) {
+        error = errno != 0 ? errno : EIO;
     }
     if (status != CAIRO_STATUS_SUCCESS || error != 0) {
         fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path,
                 error != 0 ? strerror(error) : cairo_status_to_string(status));
-        removepartial(path);
         return false;
     }
     return true;
@@ -241,9 +241,9 @@ int png_errno;
 void pngwarning(png_structp, png_const_charp) {}
 
 bool writepngpage(const char* path, const PaperDots* result, int16_t page) {
-    FILE* out = fopen(path, "wb");
+    static SafeFile file;
+    FILE* out = beginoutput(&file, path);
     if (out == nullptr) {
-        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, strerror(errno));
         return false;
     }
     png_failure[0] = '\0';
@@ -269,11 +269,10 @@ bool writepngpage(const char* path, const PaperDots* result, int16_t page) {
     }
     png_destroy_write_struct(&png, &info);
     int error = 0;
-    if (written && (fflush(out) != 0 || ferror(out) != 0)) {
-        error = errno;
-    }
-    if (fclose(out) != 0 && error == 0) {
-        error = errno;
+    if (!written) {
+        safefile_abandon(&file);
+    } else if (safefile_commit(&file) == 0) {
+        error = errno != 0 ? errno : EIO;
     }
     if (!written || error != 0) {
         const char* why = strerror(error);
@@ -282,7 +281,6 @@ bool writepngpage(const char* path, const PaperDots* result, int16_t page) {
                                  : (png_failure[0] != '\0' ? png_failure : "PNG encoding failed");
         }
         fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, why);
-        removepartial(path);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -194,6 +195,34 @@ TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
         Outcome r = run({in, path(name)});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.errors.find("cannot write " + path(name)), std::string::npos) << r.errors;
+    }
+}
+
+// Outputs are replaced whole, never written in place: a second name of the old file keeps the
+// old bytes, and a FIFO that nobody reads fails at once instead of hanging the program.
+TEST_F(PrintoutTest, OutputsAreReplacedWholeAndNeverWaitForAReader) {
+    std::string in = writestream("in.prn", SmallStream);
+    for (const char* name : {"old.png", "old.pdf"}) {
+        SCOPED_TRACE(name);
+        std::string target = path(name);
+        std::string keep = path((std::string("keep-") + name).c_str());
+        writestream(name, {'o', 'l', 'd'});
+        fs::create_hard_link(target, keep);
+        Outcome r = run({in, target});
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(read_file(keep), "old");
+        EXPECT_GT(fs::file_size(target), 3u);
+    }
+    for (const char* name : {"fifo.png", "fifo.pdf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0);
+        Outcome r = run({in, path(name)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.errors.find("cannot write " + path(name)), std::string::npos) << r.errors;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+        EXPECT_EQ(entry.path().string().find(".png."), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().string().find(".pdf."), std::string::npos) << entry.path();
     }
 }
 
