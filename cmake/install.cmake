@@ -115,8 +115,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "maze generator, editor and 3-D viewer in t
 corrix carves, edits, shows and prints mazes: a grid of 60 x 45 square
 cells, each side of which is a wall, a door, an arch or open. A random walk
 carves the maze; you can then edit any side with the keyboard or the mouse,
-save it as a plain text file, load another over it, grow it, look at it as
-a tilted, textured 3-D picture and print that picture as Epson dot-matrix
+save it as a plain text file, load another in its place, grow it, look at it
+as a tilted, textured 3-D picture and print that picture as Epson dot-matrix
 bit-image graphics.
 
 It is a faithful rebuild of a program for MS-DOS PCs with a VGA screen, in a
