@@ -20,25 +20,23 @@ fail() {
 }
 
 # start_x [WIDTHxHEIGHT]: a private X server with a screen of that size (1600x1200 unless
-# given) and no window manager.
+# given) and no window manager. -displayfd lets the server take a free display number itself,
+# so servers started at the same moment by other runs never share one.
 start_x() {
-    local display
     local size="${1:-1600x1200}"
-    for display in $(seq 90 140); do
-        if [ ! -e "/tmp/.X11-unix/X$display" ] && [ ! -e "/tmp/.X$display-lock" ]; then
-            Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=":$display"
-            for _ in $(seq 1 100); do
-                if xdotool getdisplaygeometry >/dev/null 2>&1; then
-                    return 0
-                fi
-                sleep 0.05
-            done
-            kill "$XVFB_PID" 2>/dev/null || true
+    local number="$WORK/display-$RANDOM"
+    exec 3>"$number"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 3>&-
+    for _ in $(seq 1 200); do
+        if [ -s "$number" ]; then
+            export DISPLAY=":$(head -n1 "$number")"
+            xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
         fi
+        sleep 0.05
     done
-    fail "no X server could be started"
+    fail "no X server could be started: $(cat "$WORK/xvfb.log")"
 }
 
 # start_corrix ARGS...: runs corrix in $WORK and waits for its window.
