@@ -60,9 +60,12 @@ PACKAGE=$("$ROOT/scripts/package" | tail -n 1)
 TARGET=$(mktemp -d /tmp/corrix-debian-XXXXXX)
 chmod 755 "$TARGET" # the root of the new system: every user walks through it
 cleanup() {
-    if mountpoint -q "$TARGET/proc"; then
-        umount "$TARGET/proc" || umount -l "$TARGET/proc"
-    fi
+    # Everything mounted below the root (our /proc, and whatever debootstrap left), deepest first.
+    local mount
+    awk -v root="$TARGET/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r |
+        while IFS= read -r mount; do
+            umount "$mount" || umount -l "$mount"
+        done
     if ! grep -q " $TARGET/" /proc/mounts; then
         rm -rf --one-file-system "$TARGET"
     else
