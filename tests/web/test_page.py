@@ -162,6 +162,27 @@ def test_first_frame(case):
     assert 'edit mode' in legend(browser), legend(browser)
 
 
+def test_waiting_sets_no_timer(case):
+    """While the program waits at the plan nothing runs: no timer, no animation frame, no
+    screen; the next key wakes it."""
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.evaluate("""(() => {
+      window.timers = 0;
+      for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+        const original = window[name].bind(window);
+        window[name] = (...args) => { timers++; return original(...args); };
+      }
+      window.framesBefore = corrix.frames;
+    })()""")
+    time.sleep(1.0)
+    idle = browser.evaluate('[timers, corrix.frames - framesBefore, corrix.waiting]')
+    assert idle == [0, 0, True], idle
+    browser.type_keys('?')
+    browser.settle()
+    assert browser.evaluate('corrix.frames') > browser.evaluate('framesBefore')
+
+
 # The same keys typed into the page and played to the native program give the same screen.
 SCREEN_CASES = [
     # (name, keys as typed; the same text is the native key script)
@@ -474,6 +495,7 @@ def test_end_and_start_again(case):
 
 CASES = [
     test_first_frame,
+    test_waiting_sets_no_timer,
     test_screens_equal_native,
     test_legend_follows_screen,
     test_title_and_leaving_with_unsaved_changes,
