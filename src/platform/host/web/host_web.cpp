@@ -164,18 +164,24 @@ void web_close() {
     web_page_close();
 }
 
-// Rows below the picture (text mode is 400 rows high) are black.
+// Rows below the picture (text mode is 400 rows high) are black. Each colour is made once as
+// the four bytes a canvas pixel holds (red, green, blue, opaque, in memory order), and every
+// pixel is one copy of its colour's four bytes.
 void web_present(const uint8_t* indices, int16_t width, int16_t height,
                  const uint8_t (*colours)[3]) {
     if (width != HOST_PICTURE_WIDTH || height > HOST_PICTURE_HEIGHT) {
         return;
     }
+    uint8_t pixel[HOST_COLOURS][4];
+    for (int16_t i = 0; i < HOST_COLOURS; i++) {
+        std::memcpy(pixel[i], colours[i], 3);
+        pixel[i][3] = 255;
+    }
     for (int y = 0; y < HOST_PICTURE_HEIGHT; y++) {
+        const uint8_t* row = indices + y * HOST_PICTURE_WIDTH;
         for (int x = 0; x < HOST_PICTURE_WIDTH; x++) {
-            uint8_t index = y < height ? indices[y * HOST_PICTURE_WIDTH + x] % HOST_COLOURS : 0;
-            uint8_t* out = rgba[y][x];
-            std::memcpy(out, colours[index], 3);
-            out[3] = 255;
+            uint8_t index = y < height ? row[x] % HOST_COLOURS : 0;
+            std::memcpy(rgba[y][x], pixel[index], 4);
         }
     }
     web_page_present(&rgba[0][0][0], HOST_PICTURE_WIDTH, HOST_PICTURE_HEIGHT);
