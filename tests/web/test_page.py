@@ -90,18 +90,20 @@ class Case:
                                         actual[first], expected[first]))
 
     def close(self, failed):
-        if self.browser is not None:
-            if failed:
-                path = os.path.join(self.env.failures, self.name + '.png')
-                try:
-                    os.makedirs(self.env.failures, exist_ok=True)
-                    self.browser.screenshot(path)
-                    print('  the page as it was: %s' % path)
-                except Exception as error:  # the browser may be gone
-                    print('  no screenshot of the page: %s' % error)
-            self.browser.close()
-        for folder in self.folders:
-            shutil.rmtree(folder, ignore_errors=True)
+        try:
+            if self.browser is not None:
+                if failed:
+                    path = os.path.join(self.env.failures, self.name + '.png')
+                    try:
+                        os.makedirs(self.env.failures, exist_ok=True)
+                        self.browser.screenshot(path)
+                        print('  the page as it was: %s' % path)
+                    except Exception as error:  # the browser may be gone
+                        print('  no screenshot of the page: %s' % error)
+                self.browser.close()
+        finally:
+            for folder in self.folders:
+                shutil.rmtree(folder, ignore_errors=True)
 
 
 def indexeddb_file(browser, path):
