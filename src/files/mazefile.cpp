@@ -376,7 +376,7 @@ int16_t open_output(const char* name) {
         return 0;
     }
     if (target == TARGET_OTHER) {
-        FILE* stream = output_open(name, false);
+        FILE* stream = output_open_in_place(name);
         if (stream == nullptr) {
             return 0;
         }

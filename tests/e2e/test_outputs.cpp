@@ -177,6 +177,42 @@ TEST(Outputs, AnOutputFileIsTouchedOnlyBySaves) {
     }
 }
 
+// /dev/stdout and /dev/fd/N name the run's own open streams: a save through them writes into
+// the stream as the shell set it up (a file added to, a pipe), never replaces or empties a
+// file, and leaves no other file behind.
+TEST(Outputs, TheRunsOwnStreamsAreWrittenInPlace) {
+    TempDir dir;
+    ASSERT_EQ(run_corrix(dir, {"--seed=3", "-n40"}, "Sd.dat<enter><esc>Y").exit_code, 0);
+    const std::string dump = dir.read("d.dat");
+    ASSERT_EQ(count_lines(dump), 40);
+    const std::string corrix = std::string("'") + CORRIX_BINARY + "' --headless --seed=3 -n40";
+    struct Case {
+        const char* script;  // the key script
+        const char* options; // more options
+        const char* shell;   // what the shell does with standard output (%s: the corrix run)
+        std::string expected;
+    } cases[] = {
+        {"S/dev/stdout<enter><esc>Y", "", "%s >> kept.txt", "kept\n" + dump},
+        {"S/dev/fd/1<enter><esc>Y", "", "%s >> kept.txt", "kept\n" + dump},
+        {"SS<esc>Y", "-o/dev/stdout", "%s >> kept.txt", "kept\n" + dump + dump},
+        {"S/dev/stdout<enter><esc>Y", "", "%s | cat >> kept.txt", "kept\n" + dump},
+        {"SS<esc>Y", "-o/dev/stdout", "%s | cat >> kept.txt", "kept\n" + dump + dump},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.options + " " + c.shell);
+        dir.write("kept.txt", "kept\n");
+        dir.write("keys.txt", c.script);
+        std::string run = corrix + " " + c.options + " --keys=keys.txt";
+        std::string command = c.shell;
+        command.replace(command.find("%s"), 2, run);
+        ProcessRun ran = run_process("bash", {"-c", command}, dir.path());
+        ASSERT_EQ(ran.exit_code, 0) << ran.err;
+        // The plan's screen is not written to standard output: only the dumps reach it.
+        EXPECT_EQ(dir.read("kept.txt"), c.expected);
+        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"d.dat", "kept.txt"}));
+    }
+}
+
 // A maze read from a pipe is read to the pipe's real end, however its writer pauses.
 TEST(Outputs, APipeIsReadToItsEndThoughItsWriterPauses) {
     TempDir dir;

@@ -56,8 +56,25 @@ TEST_F(FrameTest, CarvingSaysHowFarItIsAndHowToStop) {
     EXPECT_STREQ(frame_title(), "corrix — carving 12, press a key to stop");
     frame_carving(0, 0);
     EXPECT_STREQ(frame_title(), "corrix — carving 0, press a key to stop");
+    // The cells carved meanwhile are in no file.
     frame_mode(FRAME_PLAN);
-    EXPECT_STREQ(frame_title(), "corrix — untitled — plan");
+    EXPECT_STREQ(frame_title(), "corrix — *untitled — plan");
+}
+
+// Closing the window while it carves must ask once carving has added a cell that no file
+// holds; a carve that adds nothing (a grow that finds no room) leaves a saved maze saved.
+TEST_F(FrameTest, CarvedCellsAreUnsavedWhileCarvingGoesOn) {
+    frame_mark_saved("m.dat");
+    frame_mode(FRAME_PLAN);
+    frame_carving(300, 320);
+    frame_carving(300, 320);
+    EXPECT_EQ(frame_unsaved(), 0);
+    frame_carving(301, 320);
+    EXPECT_EQ(frame_unsaved(), -1);
+    frame_mark_saved("m.dat");
+    frame_mode(FRAME_PLAN);
+    frame_carving(301, 340); // a new carve starts from the saved count
+    EXPECT_EQ(frame_unsaved(), 0);
 }
 
 TEST_F(FrameTest, APrintoutIsNamedUntilTheNoteIsCleared) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -55,9 +56,21 @@ bool folder_of(const char* path, char* folder, size_t size) {
     return true;
 }
 
+// Whether the link at path stands in a folder of /proc, by whatever way it is reached
+// (/dev/fd is itself a link to /proc/self/fd).
+bool in_proc(const char* path) {
+    char folder[OUTFILE_PATH_SIZE];
+    char real[PATH_MAX];
+    if (!folder_of(path, folder, sizeof folder) || realpath(folder, real) == nullptr) {
+        return false;
+    }
+    return strcmp(real, "/proc") == 0 || strncmp(real, "/proc/", 6) == 0;
+}
+
 // Follows symbolic links from name to the final target. 1 when nothing is there (a file is to
-// be created), 2 when something is (status describes it), 0 for a loop, a link that cannot
-// be read or a path that cannot be looked at.
+// be created), 2 when something is (status describes it), 3 when the path reaches one of the
+// process's open files through /proc (/dev/stdout, /dev/fd/N: status describes the open file),
+// 0 for a loop, a link that cannot be read or a path that cannot be looked at.
 int16_t follow_links(const char* name, char* target, size_t size, struct stat* status) {
     if (!copy_name(target, size, name) || target[0] == '\0') {
         return 0;
@@ -68,6 +81,12 @@ int16_t follow_links(const char* name, char* target, size_t size, struct stat* s
         }
         if (!S_ISLNK(status->st_mode)) {
             return 2;
+        }
+        // The links under /proc name open files, not paths: their text ("pipe:[N]", or a
+        // file's name that may since have gone) is not to be followed. Only the system can
+        // reach what they stand for.
+        if (in_proc(target)) {
+            return stat(target, status) == 0 ? 3 : 0;
         }
         char link[OUTFILE_PATH_SIZE];
         ssize_t length = readlink(target, link, sizeof link - 1);
@@ -204,6 +223,14 @@ FILE* output_open(const char* path, bool append) {
     return stream;
 }
 
+FILE* output_open_in_place(const char* path) {
+    // A regular file reached this way is an open stream of the process's own (standard output
+    // sent to a file): it is added to, never emptied, as a shell's >> or > left it.
+    struct stat status;
+    bool regular = stat(path, &status) == 0 && S_ISREG(status.st_mode);
+    return output_open(path, regular);
+}
+
 OutputTarget output_target(const char* name, char* target, size_t size) {
     char path[OUTFILE_PATH_SIZE];
     struct stat status;
@@ -216,6 +243,9 @@ OutputTarget output_target(const char* name, char* target, size_t size) {
     }
     if (found == 1) {
         return folder_writable(path) ? TARGET_NEW : TARGET_REFUSED;
+    }
+    if (found == 3) {
+        return !S_ISDIR(status.st_mode) && access(path, W_OK) == 0 ? TARGET_OTHER : TARGET_REFUSED;
     }
     if (S_ISDIR(status.st_mode)) {
         return TARGET_REFUSED;
@@ -240,17 +270,17 @@ int16_t safefile_open(SafeFile* file, const char* name) {
     }
     struct stat status;
     int16_t found = follow_links(name, file->target, sizeof file->target, &status);
-    if (found == 2 && S_ISDIR(status.st_mode)) {
+    if ((found == 2 || found == 3) && S_ISDIR(status.st_mode)) {
         errno = EISDIR;
         return 0;
     }
     if (found == 0) {
         return 0;
     }
-    if (found == 2 && !S_ISREG(status.st_mode)) {
-        // A FIFO or a device cannot be replaced by renaming, and must not be: it is written in
-        // place, and a FIFO with no reader is refused at once.
-        file->stream = output_open(file->target, false);
+    if (found == 3 || (found == 2 && !S_ISREG(status.st_mode))) {
+        // A FIFO, a device or an open stream of the process cannot be replaced by renaming,
+        // and must not be: it is written in place, and a FIFO with no reader is refused at once.
+        file->stream = output_open_in_place(file->target);
         file->direct = -1;
         return file->stream != nullptr ? -1 : 0;
     }

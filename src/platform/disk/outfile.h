@@ -12,12 +12,18 @@ constexpr int32_t OUTFILE_PATH_SIZE = 4096; // the system's longest path, the ze
 // else the file is created or emptied. nullptr on failure, with errno set.
 FILE* output_open(const char* path, bool append);
 
+// Opens path for writing in place, without waiting for a reader: a FIFO or a device as
+// output_open does, and a regular file reached through one of the process's open files
+// (/dev/stdout sent to a file) at its end, never emptied. nullptr on failure, errno set.
+FILE* output_open_in_place(const char* path);
+
 enum OutputTarget : int16_t {
     TARGET_REFUSED = 0, // a directory, a link loop, a path that leads nowhere, a file or
                         // folder that may not be written
     TARGET_NEW = 1,     // nothing there yet: a file will be created
     TARGET_FILE = 2,    // a regular file: it will be replaced
-    TARGET_OTHER = 3,   // a FIFO or a device: it is written in place, never replaced
+    TARGET_OTHER = 3,   // a FIFO, a device or an open stream of the process (/dev/stdout):
+                        // it is written in place, never replaced
 };
 
 // What writing name safely would write to, changing nothing: symbolic links are followed to

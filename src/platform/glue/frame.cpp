@@ -134,6 +134,10 @@ void frame_carving(int16_t count, int16_t target) {
         return;
     }
     bool entering = frame.mode != FRAME_CARVING;
+    // A new cell while carving is a change no file holds yet: closing the window now asks.
+    if (!entering && count != frame.carving_count) {
+        frame.unsaved = -1;
+    }
     frame.mode = FRAME_CARVING;
     frame.carving_count = count;
     frame.carving_target = target;
