@@ -156,23 +156,7 @@ bool in_range(const FileNumber& number, int16_t limit) {
 // it is refused as a name that cannot be opened. A FIFO is opened without waiting for a
 // writer, so that one nobody writes to ends at once instead of hanging.
 FILE* open_maze(const char* name) {
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat status;
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    // Once open, a pipe is read to its real end, however its writer pauses; a FIFO that has
-    // no writer has nothing to give and ends at once all the same.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* stream = fdopen(fd, "r");
-    if (stream == nullptr) {
-        close(fd);
-    }
-    return stream;
+    return input_open(name);
 }
 
 // The cells of the grid with a side that is not unset.

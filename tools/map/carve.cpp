@@ -253,8 +253,12 @@ int map_carve_command(int argc, char** argv) {
             }
         } else if (strncmp(a, "--format=", 9) == 0) {
             extension = a + 9;
+            if (!extension.empty() && extension[0] == '.') {
+                extension.erase(0, 1); // ".png" names the same format as "png"
+            }
             std::string probe = "x." + extension;
             if (extension != "dat" && (extension.find('/') != std::string::npos ||
+                                       extension.find('.') != std::string::npos ||
                                        map_format_of(probe.c_str()) == FORMAT_UNKNOWN)) {
                 return carveusage("bad value '%s' for --format (dat, svg, pdf, png, dd2vtt, "
                                   "uvtt or json)",

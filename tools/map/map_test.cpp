@@ -546,6 +546,8 @@ TEST_F(MapToolTest, BadInputAndBadOptionsSayWhatAndLeaveNoFile) {
         {{"export", sampler, "out.png", "--ppg=ten"}, 2, "bad value 'ten' for --ppg"},
         {{"export", sampler, "out.png", "--ppg=2400"}, 2, "the limit is 16384 pixels"},
         {{"export", sampler, "out.uvtt", "--ppg=2400"}, 2, "the limit is 16384 pixels"},
+        {{"export", sampler, "out.png", "--ppg=100000"}, 2, "the limit is 16384 pixels"},
+        {{"export", sampler, "out.png", "--ppg=99999999999999999999"}, 2, "the limit is 16384"},
         {{"export", sampler, "out.png", "--style=fancy"}, 2, "bad value 'fancy' for --style"},
         {{"export", sampler, "out.png", "--route=0,0"}, 2, "bad value '0,0' for --route"},
         {{"export", sampler, "out.png", "--route=0,0:60,0"}, 2, "bad value"},
@@ -732,6 +734,10 @@ TEST_F(MapToolTest, BatchesInEveryExportFormat) {
         ASSERT_EQ(f.status, 0) << f.err;
         EXPECT_GT(fs::file_size(path(std::string("pictures/corrix-30.") + format)), 100u);
     }
+    // The format may be named as the file's ending is written, with its dot.
+    ASSERT_EQ(map({"carve", "--seed=31", "-n100", "--out=dotted", "--format=.svg"}).status, 0);
+    EXPECT_TRUE(fs::exists(path("dotted/corrix-31.svg")));
+    EXPECT_FALSE(fs::exists(path("dotted/corrix-31..svg")));
     EXPECT_TRUE(readpng(path("pictures/corrix-30.png")).read);
 }
 
@@ -755,6 +761,8 @@ TEST_F(MapToolTest, BadCarveOptions) {
         {{"--seed=1", "-n10", "--out=o", "-ainf"}, 2, "bad value 'inf' for -a"},
         {{"--seed=1", "-n10", "--out=o", "-w1e"}, 2, "bad value '1e' for -w"},
         {{"--seed=1", "-n10", "--out=o", "--format=bmp"}, 2, "bad value 'bmp' for --format"},
+        {{"--seed=1", "-n10", "--out=o", "--format=.png.svg"}, 2, "for --format"},
+        {{"--seed=1", "-n10", "--out=o", "--format=..png"}, 2, "for --format"},
         {{"--seed=1", "-n10", "--out=o", "--jobs=0"}, 2, "bad value '0' for --jobs"},
         {{"--seed=1", "-n10", "--out=o", "--fast"}, 2, "unknown option '--fast'"},
         {{"--seed=1", "-n10", "--out=afile"}, 1, "afile is not a folder"},

@@ -335,9 +335,14 @@ int exportcommand(int argc, char** argv, MapWork* w) {
             char* end = nullptr;
             errno = 0;
             long n = strtol(v, &end, 10);
-            if (end == v || *end != '\0' || errno != 0 || n < 1 || n > IMAGE_LIMIT) {
+            if (end == v || *end != '\0' || n < 1) {
                 return usageerror(
                     "export ", "bad value '%s' for --ppg (a whole number of pixels, 1 or more)", v);
+            }
+            if (errno != 0 || n > IMAGE_LIMIT) {
+                return usageerror("export ",
+                                  "bad value '%s' for --ppg (the limit is %d pixels a side)", v,
+                                  IMAGE_LIMIT);
             }
             o.ppg = static_cast<int32_t>(n);
         } else if ((v = optionvalue(a, "--route")) != nullptr) {

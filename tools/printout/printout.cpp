@@ -57,7 +57,7 @@ bool endswith(const char* name, const char* tail) {
 
 // Reads the whole file into input; false with a message on stderr.
 bool readinput(const char* path, size_t* length) {
-    FILE* in = fopen(path, "rb");
+    FILE* in = input_open(path); // a FIFO nobody writes to reads as empty, not for ever
     if (in == nullptr) {
         fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, path, strerror(errno));
         return false;

@@ -199,8 +199,9 @@ TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
 }
 
 // Outputs are replaced whole, never written in place: a second name of the old file keeps the
-// old bytes, and a FIFO that nobody reads fails at once instead of hanging the program.
-TEST_F(PrintoutTest, OutputsAreReplacedWholeAndNeverWaitForAReader) {
+// old bytes, and a FIFO that nobody reads fails at once instead of hanging the program; an
+// input FIFO that nobody writes to reads as an empty stream (a blank page) at once.
+TEST_F(PrintoutTest, OutputsAreReplacedWholeAndFifosNeverHang) {
     std::string in = writestream("in.prn", SmallStream);
     for (const char* name : {"old.png", "old.pdf"}) {
         SCOPED_TRACE(name);
@@ -220,6 +221,10 @@ TEST_F(PrintoutTest, OutputsAreReplacedWholeAndNeverWaitForAReader) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.errors.find("cannot write " + path(name)), std::string::npos) << r.errors;
     }
+    ASSERT_EQ(mkfifo(path("unwritten.prn").c_str(), 0600), 0);
+    Outcome unwritten = run({path("unwritten.prn"), path("blank.png")});
+    EXPECT_EQ(unwritten.status, 0) << unwritten.errors;
+    EXPECT_TRUE(fs::exists(path("blank.png")));
     for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
         EXPECT_EQ(entry.path().string().find(".png."), std::string::npos) << entry.path();
         EXPECT_EQ(entry.path().string().find(".pdf."), std::string::npos) << entry.path();

@@ -1,11 +1,16 @@
 // Files the program writes: outputs that never wait for a reader, and files that are replaced
-// only once their new content is whole on the disk.
+// only once their new content is whole on the disk; and inputs that never wait for a writer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 constexpr int32_t OUTFILE_PATH_SIZE = 4096; // the system's longest path, the zero included
+
+// Opens path for reading without waiting for a writer: a FIFO that has none gives an empty
+// input at once instead of hanging; once open, a pipe is read to its real end however its
+// writer pauses. A directory is refused (errno EISDIR). nullptr on failure, with errno set.
+FILE* input_open(const char* path);
 
 // Opens path for writing without waiting for a reader: a FIFO that has none fails at once
 // (errno ENXIO) instead of hanging. Once open, writes wait as usual. append adds to the end,
