@@ -7,20 +7,14 @@ void map_take(MapMaze* maze) {
     memcpy(maze->sides, maze_grid.sides, sizeof maze->sides);
     memset(maze->listed, 0, sizeof maze->listed);
     maze->count = 0;
-    for (int16_t i = 0; i < maxnodes && i < NODE_SLOTS && node_list[i] != NODE_EMPTY; i++) {
-        int16_t number = node_list[i];
-        if (number < 0 || number >= MAXNODES) {
-            continue;
+    for_each_listed_cell([maze](int16_t, int16_t x, int16_t y) {
+        if (!maze->listed[x][y]) {
+            maze->listed[x][y] = -1;
+            maze->order[maze->count] = MapCell{x, y};
+            maze->count = static_cast<int16_t>(maze->count + 1);
         }
-        int16_t x = static_cast<int16_t>(number % GRID_COLUMNS);
-        int16_t y = static_cast<int16_t>(number / GRID_COLUMNS);
-        if (maze->listed[x][y]) {
-            continue;
-        }
-        maze->listed[x][y] = -1;
-        maze->order[maze->count] = MapCell{x, y};
-        maze->count = static_cast<int16_t>(maze->count + 1);
-    }
+        return true;
+    });
 }
 
 int16_t map_listed(const MapMaze* maze, int16_t x, int16_t y) {
