@@ -47,12 +47,31 @@ var Module = (function () {
   fitCanvas();
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('mousedown', () => canvas.focus());
-  // The buttons of the panel give the keyboard back to the program once clicked.
+  // The buttons of the panel give the keyboard back to the program once clicked with the
+  // mouse; one worked from the keyboard keeps it, so that Tab goes on to the next control.
   document.addEventListener('click', (event) => {
-    if (event.target instanceof HTMLButtonElement) {
+    if (event.target instanceof HTMLButtonElement && event.detail > 0) {
       event.target.blur();
     }
   });
+  // The upload's label stands for the hidden file input: Enter or Space on it opens the
+  // browser's file chooser.
+  const uploadLabel = document.querySelector("label[for='upload']");
+  uploadLabel.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      document.getElementById('upload').click();
+    }
+  });
+
+  // While one of the panel's own controls has the keyboard its keys are the browser's, not
+  // the program's.
+  const PANEL_CONTROLS = 'button, select, input, textarea, label.button';
+  function panelFocused() {
+    const focused = document.activeElement;
+    return focused instanceof Element && focused.closest('#panel') !== null &&
+      focused.matches(PANEL_CONTROLS);
+  }
   window.addEventListener('load', () => canvas.focus());
 
   // --- Waiting ----------------------------------------------------------------------------
@@ -138,6 +157,7 @@ var Module = (function () {
       showLegend();
     },
     closed() {},
+    panelFocused: panelFocused,
     ended(code) {
       status.ended = true;
       status.waiting = false;
@@ -306,6 +326,12 @@ var Module = (function () {
       remove.textContent = 'Delete';
       remove.dataset.file = name;
       remove.addEventListener('click', () => {
+        // The printer port keeps its file open from the first byte it prints to the end of the
+        // run: a file deleted under it would take the later prints with it.
+        if (!status.ended && isPrinterFile(name)) {
+          message(name + ' is the printer file: it is in use until corrix ends.');
+          return;
+        }
         if (window.confirm('Delete ' + name + ' from this browser?')) {
           try {
             Module.FS.unlink(FOLDER + '/' + name);
@@ -317,6 +343,19 @@ var Module = (function () {
         }
       });
       actions.append(get, ' ', remove);
+    }
+  }
+
+  // Whether the folder's file name is the one the printer writes (the same file, whatever
+  // way --printer named it).
+  function isPrinterFile(name) {
+    try {
+      const file = Module.FS.stat(FOLDER + '/' + name);
+      const printer = Module.FS.stat(printerName.startsWith('/') ? printerName :
+        FOLDER + '/' + printerName);
+      return file.dev === printer.dev && file.ino === printer.ino;
+    } catch (error) {
+      return false;
     }
   }
 
@@ -544,12 +583,13 @@ var Module = (function () {
     carving: [['any key', 'stop carving and show the plan']],
     plan: [['?', 'help'], ['E', 'edit mode'], ['S', 'save the maze'], ['L', 'load a maze'],
       ['3', '3-D view'], ['C', 'move the maze to the middle'], ['P', 'print the plan'],
-      ['X', 'grow by 20 cells'], ['R', 'restart'], ['Esc', 'leave (asks first)']],
+      ['X', 'grow by 20 cells'], ['R', 'restart'], ['Ctrl+Z', 'undo'], ['Ctrl+Y', 'redo'],
+      ['Esc', 'leave (asks first)']],
     edit: [['arrows, Home, End, PgUp, PgDn', 'move the cursor cell'],
       ['mouse', 'the cursor cell follows it; hold a button for the offset'],
       ['N E S W', 'pick a side, then'],
       ['W D A C O U', 'wall, door, arch, open, open, unset (Esc cancels)'],
-      ['Esc', 'leave edit mode']],
+      ['Ctrl+Z', 'undo'], ['Ctrl+Y', 'redo'], ['Esc', 'leave edit mode']],
     angle: [['0 … 90, Enter', 'the tilt of the 3-D view']],
     view3d: [['P', 'print the picture'], ['any other key', 'back to the plan']],
     name: [['a name, Enter', 'the file (Backspace corrects)']],

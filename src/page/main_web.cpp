@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -52,6 +53,36 @@ static_assert(offsetof(MapDrawing, width) == 0 && offsetof(MapDrawing, height) =
 void take_map() {
     map_take(&page_map.maze);
     map_frame(&page_map.maze, 0, &page_map.frame);
+}
+
+// Platform options the page cannot honour: the page is the program's window, and the
+// program's files live in the folder the browser keeps (another folder is lost on reload).
+struct RefusedOption {
+    const char* name; // without the leading "--"
+    const char* why;
+};
+
+constexpr RefusedOption REFUSED[] = {
+    {"headless", "the page is the program's window"},
+    {"dir", "the program's files stay in the folder this browser keeps"},
+};
+
+// The first such option on the command line (with or without a value), or nullptr.
+const RefusedOption* refused_option(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        const char* word = argv[i];
+        if (word[0] != '-' || word[1] != '-') {
+            continue;
+        }
+        size_t length = std::strcspn(word + 2, "=");
+        for (const RefusedOption& option : REFUSED) {
+            if (std::strlen(option.name) == length &&
+                std::strncmp(word + 2, option.name, length) == 0) {
+                return &option;
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -141,7 +172,13 @@ int main(int argc, char** argv) {
     // The browser's file system starts with a mask that takes every permission from new
     // files; a desktop session's usual mask lets the program read back what it saves.
     umask(022);
-    int code = corrix_run(argc, argv);
+    int code = 2;
+    if (const RefusedOption* refused = refused_option(argc, argv)) {
+        std::fprintf(stderr, "corrix: option '--%s' does not work in the browser: %s\n",
+                     refused->name, refused->why);
+    } else {
+        code = corrix_run(argc, argv);
+    }
     EM_ASM({ Module.corrixPage.ended($0); }, code);
     return code;
 }

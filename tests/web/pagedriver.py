@@ -323,6 +323,8 @@ NAMED_KEYS = {
     'end': ('End', 'End'),
     'pgup': ('PageUp', 'PageUp'),
     'pgdn': ('PageDown', 'PageDown'),
+    'ctrl-z': ('z', 'KeyZ', None, 2),
+    'ctrl-y': ('y', 'KeyY', None, 2),
 }
 
 PUNCTUATION_CODES = {

@@ -187,12 +187,19 @@ def test_waiting_sets_no_timer(case):
 
 # The same keys typed into the page and played to the native program give the same screen.
 SCREEN_CASES = [
-    # (name, keys as typed; the same text is the native key script)
+    # (name, keys as typed; the same text is the native key script, Ctrl+Z and Ctrl+Y there
+    # written as the codes they give)
     ('plan', ''),
     ('edit_after_side_change', 'E<right><right><down>ND<up>WA'),
     ('view3d_at_30', '330<enter>'),
     ('help_then_plan', '?x'),
+    ('grow_undone', 'X<ctrl-z>'),
+    ('side_change_undone_and_redone', 'E<right>ND<ctrl-z><ctrl-z><ctrl-y>'),
 ]
+
+
+def native_keys(keys):
+    return keys.replace('<ctrl-z>', '<code 26>').replace('<ctrl-y>', '<code 25>')
 
 
 def test_screens_equal_native(case):
@@ -201,21 +208,23 @@ def test_screens_equal_native(case):
         browser.settle()
         browser.type_keys(keys)
         browser.settle()
-        folder, _ = case.native(ARGS, keys)
+        folder, _ = case.native(ARGS, native_keys(keys))
         case.expect_screen(os.path.join(folder, 'end.png'), name)
 
 
 def test_legend_follows_screen(case):
     browser = case.page(' '.join(ARGS))
     browser.settle()
-    for keys, words in [('E', 'leave edit mode'), ('<esc>', 'edit mode'),
-                        ('3', 'tilt'), ('45<enter>', 'print the picture'),
-                        ('x', '3-D view'), ('S', 'file'), ('kept.dat<enter>', '3-D view'),
-                        ('?', 'back to the plan'), ('x', '3-D view'),
-                        ('<esc>', 'nothing is saved')]:
+    for keys, words in [('E', ['leave edit mode', 'Ctrl+Zundo', 'Ctrl+Yredo']),
+                        ('<esc>', ['edit mode', 'Ctrl+Zundo', 'Ctrl+Yredo']),
+                        ('3', ['tilt']), ('45<enter>', ['print the picture']),
+                        ('x', ['3-D view']), ('S', ['file']), ('kept.dat<enter>', ['3-D view']),
+                        ('?', ['back to the plan']), ('x', ['3-D view']),
+                        ('<esc>', ['nothing is saved'])]:
         browser.type_keys(keys)
         browser.settle()
-        assert words in legend(browser), (keys, legend(browser))
+        for word in words:
+            assert word in legend(browser), (keys, word, legend(browser))
 
 
 def test_title_and_leaving_with_unsaved_changes(case):
@@ -264,6 +273,41 @@ def test_program_keys_are_kept_from_the_browser(case):
     seen = browser.evaluate('keptKeys')
     expected = [[key, kept] for key, _, _, _, kept in KEY_DEFAULT_CASES]
     assert seen == expected, seen
+
+
+# While a control of the panel has the keyboard its keys work the control and never reach the
+# program; a click on the screen gives the keyboard back to the program.
+PANEL_KEY_CASES = [
+    # (control focused, key, code, text, what the key does to the page)
+    ('#map-style', 'ArrowDown', 'ArrowDown', None,
+     "document.getElementById('map-style').value === '1'"),
+    ('#export-svg', 'Tab', 'Tab', None, "document.activeElement.id === 'export-pdf'"),
+    ("label[for='upload']", 'Tab', 'Tab', None, "document.activeElement.id === 'screenshot'"),
+    ('#screenshot', 'e', 'KeyE', 'e', "document.activeElement.id === 'screenshot'"),
+]
+
+
+def test_panel_controls_keep_their_keys(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.evaluate("window.panelKeys = []; window.addEventListener('keydown', "
+                     "(e) => panelKeys.push(e.defaultPrevented))")
+    for selector, key, code, text, effect in PANEL_KEY_CASES:
+        browser.evaluate('document.querySelector(%s).focus()' % json.dumps(selector))
+        frames = browser.evaluate('corrix.frames')
+        browser.key(key, code, text=text)
+        browser.settle()
+        assert browser.evaluate(effect), (selector, key, effect)
+        assert browser.evaluate('corrix.frames') == frames, (selector, key, 'reached the program')
+        assert browser.evaluate('panelKeys.pop()') is False, (selector, key, 'was prevented')
+        assert 'edit mode' in legend(browser) and 'leave edit mode' not in legend(browser), (
+            selector, key, legend(browser))
+    box = browser.canvas_box()
+    browser.mouse('mousePressed', box['x'] + 10, box['y'] + 10, buttons=1, button='left')
+    browser.mouse('mouseReleased', box['x'] + 10, box['y'] + 10, buttons=0, button='left')
+    browser.type_keys('E')
+    browser.settle()
+    assert 'leave edit mode' in legend(browser), legend(browser)
 
 
 def test_bell_flashes_the_screen(case):
@@ -334,6 +378,45 @@ def test_downloads_equal_native(case):
         expected = read(os.path.join(folder, name))
         assert got == expected, '%s: %d bytes downloaded, native wrote %d' % (
             name, len(got), len(expected))
+        browser.close()
+        case.browser = None
+
+
+PRINTER_CASES = [
+    # (platform option naming the printer file, the file in the panel)
+    ('', 'corrix.prn'),
+    ('--printer=paper.prn', 'paper.prn'),
+]
+
+
+def test_printer_file_is_kept_while_the_program_runs(case):
+    """The printer file's Delete is refused while the program runs, so that a later print
+    lands in it; once the program has ended it may go."""
+    for option, name in PRINTER_CASES:
+        args = ARGS + ([option] if option else [])
+        browser = case.page(' '.join(args))
+        browser.settle()
+        browser.type_keys('P')
+        browser.settle(timeout=60)
+        delete = "#files button[data-file='%s']:nth-of-type(2)" % name
+        browser.wait_for('document.querySelector(%r) !== null' % delete, 20, delete)
+        browser.click(delete)
+        shown = browser.evaluate("document.getElementById('messages').textContent")
+        assert name in shown and 'in use until corrix ends' in shown, (name, shown)
+        assert browser.evaluate("Module.FS.analyzePath('/corrix/%s').exists" % name), name
+        browser.type_keys('P')
+        browser.settle(timeout=60)
+        browser.click('#printer-file')
+        got = browser.wait_download(name)
+        folder, _ = case.native(args, 'PP')
+        expected = read(os.path.join(folder, name))
+        assert got == expected, '%s: %d bytes downloaded, native wrote %d' % (
+            name, len(got), len(expected))
+        browser.type_keys('<esc>Y')
+        browser.wait_for('corrix.ended', 20, 'the program to end')
+        browser.click(delete)
+        browser.wait_for("!Module.FS.analyzePath('/corrix/%s').exists" % name, 20,
+                         'the printer file to be deleted after the end')
         browser.close()
         case.browser = None
 
@@ -473,13 +556,66 @@ def test_mouse_in_edit_mode(case):
     case.expect_screen(os.path.join(folder, 'end.png'), 'edit mode after the mouse')
 
 
+# A button pressed on the screen and let go outside the canvas is let go in the program too;
+# the pointer's place outside is in screen pixels past the canvas's edges.
+MOUSE_OUTSIDE_CASES = [
+    # (name, where the button is let go: CSS pixels from the canvas's bottom right corner)
+    ('below', (-306.5, 40)),
+    ('right, over the panel', (30, -257.5)),
+]
+
+
+def test_mouse_released_outside_the_canvas(case):
+    for name, (dx, dy) in MOUSE_OUTSIDE_CASES:
+        browser = case.page(' '.join(ARGS))
+        browser.settle()
+        browser.type_keys('E')
+        browser.settle()
+        box = browser.canvas_box()
+        scale = box['width'] / SCREEN_WIDTH
+        px, py = box['x'] + 333.5 * scale, box['y'] + 222.5 * scale
+        browser.mouse('mousePressed', px, py, buttons=1, button='left')
+        browser.settle()
+        qx, qy = box['x'] + box['width'] + dx, box['y'] + box['height'] + dy
+        browser.mouse('mouseMoved', qx, qy, buttons=1)
+        browser.settle()
+        browser.mouse('mouseReleased', qx, qy, buttons=0, button='left')
+        browser.settle()
+        x = int((qx - box['x']) // scale)
+        y = int((qy - box['y']) // scale)
+        assert x >= SCREEN_WIDTH or y >= SCREEN_HEIGHT, (name, x, y)
+        script = 'E<mouse 333 222 1><mouse %d %d 1><mouse %d %d 0>' % (x, y, x, y)
+        folder, _ = case.native(ARGS, script)
+        case.expect_screen(os.path.join(folder, 'end.png'), 'edit mode, let go ' + name)
+        browser.close()
+        case.browser = None
+
+
+# A bad option, and a platform option that has no sense in the page, end the program with one
+# line on the page and exit code 2.
+BAD_OPTION_CASES = [
+    # (the page's arguments, the line shown; None: the native program's own line)
+    ('-n50 --frobnicate', None),
+    ('-n50 --headless', "corrix: option '--headless' does not work in the browser: "
+     "the page is the program's window"),
+    ('--dir=elsewhere -n50', "corrix: option '--dir' does not work in the browser: "
+     "the program's files stay in the folder this browser keeps"),
+]
+
+
 def test_bad_option_shows_message(case):
-    browser = case.page('-n50 --frobnicate')
-    browser.wait_for('corrix.ended', 20, 'the program to end')
-    shown = browser.evaluate("document.getElementById('messages').textContent")
-    _, errors = case.native(['-n50', '--frobnicate'], '')
-    assert errors.strip() and errors.strip() in shown, (shown, errors)
-    assert browser.evaluate("!document.getElementById('ended').hidden")
+    for args, line in BAD_OPTION_CASES:
+        browser = case.page(args)
+        browser.wait_for('corrix.ended', 20, 'the program to end')
+        shown = browser.evaluate("document.getElementById('messages').textContent")
+        if line is None:
+            _, errors = case.native(args.split(), '')
+            line = errors.strip()
+        assert line and shown == line + '\n', (args, shown, line)
+        assert browser.evaluate("!document.getElementById('ended').hidden"), args
+        ended = browser.evaluate("document.getElementById('ended-text').textContent")
+        assert ended == 'corrix has ended (exit code 2).', (args, ended)
+        assert not browser.evaluate("Module.FS.analyzePath('/corrix/elsewhere').exists"), args
 
 
 def test_end_and_start_again(case):
@@ -502,13 +638,16 @@ CASES = [
     test_legend_follows_screen,
     test_title_and_leaving_with_unsaved_changes,
     test_program_keys_are_kept_from_the_browser,
+    test_panel_controls_keep_their_keys,
     test_bell_flashes_the_screen,
     test_save_reload_load,
     test_upload_then_load,
     test_downloads_equal_native,
     test_map_exports_equal_corrix_map,
+    test_printer_file_is_kept_while_the_program_runs,
     test_paper_of_the_printer_file,
     test_mouse_in_edit_mode,
+    test_mouse_released_outside_the_canvas,
     test_bad_option_shows_message,
     test_end_and_start_again,
 ]

@@ -42,6 +42,17 @@ EM_JS(void, web_page_title, (const char* title), { document.title = UTF8ToString
 EM_JS(int, web_page_ask, (const char* question),
       { return window.confirm(UTF8ToString(question)) ? 1 : 0; });
 EM_JS(void, web_page_close, (), { Module.corrixPage.closed(); });
+// 1 while the keyboard is on one of the panel's own controls (a button, the style list, the
+// upload), whose keys are the browser's.
+EM_JS(int, web_page_panel_focused, (), { return Module.corrixPage.panelFocused() ? 1 : 0; });
+// The canvas's place in the viewport, in CSS pixels: left, top, width, height.
+EM_JS(void, web_page_canvas_box, (double* box), {
+    const r = Module.canvas.getBoundingClientRect();
+    HEAPF64[box >> 3] = r.left;
+    HEAPF64[(box >> 3) + 1] = r.top;
+    HEAPF64[(box >> 3) + 2] = r.width;
+    HEAPF64[(box >> 3) + 3] = r.height;
+});
 
 namespace {
 
@@ -56,6 +67,7 @@ struct WebWindow {
     HostEvent events[EVENT_SLOTS]; // a ring of events the page has sent and the program not taken
     int16_t first;
     int16_t count;
+    int16_t buttons; // the buttons the program was last told are down
     double last_yield_ms;
 };
 
@@ -69,6 +81,7 @@ void queue_event(const HostEvent& event) {
         HostEvent& last = web.events[(web.first + web.count - 1) % EVENT_SLOTS];
         if (last.type == HOST_MOUSE && last.buttons == event.buttons) {
             last = event;
+            web.buttons = event.buttons;
             web_page_event();
             return;
         }
@@ -78,6 +91,9 @@ void queue_event(const HostEvent& event) {
     }
     web.events[(web.first + web.count) % EVENT_SLOTS] = event;
     web.count++;
+    if (event.type == HOST_MOUSE) {
+        web.buttons = event.buttons;
+    }
     web_page_event();
 }
 
@@ -93,6 +109,9 @@ bool take_event(HostEvent* event) {
 }
 
 EM_BOOL on_key(int /*type*/, const EmscriptenKeyboardEvent* key, void* /*data*/) {
+    if (web_page_panel_focused() != 0) {
+        return EM_FALSE; // Tab, Enter, Space and the arrows work the panel's controls
+    }
     WebKeyPress press{key->key, key->code, key->ctrlKey != 0, key->altKey != 0, key->metaKey != 0};
     HostEvent event{};
     switch (web_translate_key(press, &event)) {
@@ -123,17 +142,38 @@ int16_t to_screen(double offset, double css_size, int16_t pixels) {
     return static_cast<int16_t>(at);
 }
 
-// The pointer over the canvas, in screen pixels; buttons as the page reports them, which are
-// the mouse driver's bits already (1 left, 2 right, 4 middle).
-EM_BOOL on_mouse(int /*type*/, const EmscriptenMouseEvent* mouse, void* /*data*/) {
-    double width = 0;
-    double height = 0;
-    emscripten_get_element_css_size(CANVAS, &width, &height);
+// The pointer in screen pixels, relative to the canvas as the window's picture: past the
+// canvas's edges the pixels run on at the same size. Buttons as the page reports them, which
+// are the mouse driver's bits already (1 left, 2 right, 4 middle).
+HostEvent mouse_event(const EmscriptenMouseEvent* mouse, bool* over_canvas) {
+    double box[4] = {0, 0, 0, 0};
+    web_page_canvas_box(box);
     HostEvent event{};
     event.type = HOST_MOUSE;
-    event.x = to_screen(mouse->targetX, width, HOST_PICTURE_WIDTH);
-    event.y = to_screen(mouse->targetY, height, HOST_PICTURE_HEIGHT);
+    event.x = to_screen(mouse->clientX - box[0], box[2], HOST_PICTURE_WIDTH);
+    event.y = to_screen(mouse->clientY - box[1], box[3], HOST_PICTURE_HEIGHT);
     event.buttons = static_cast<int16_t>(mouse->buttons & 7);
+    *over_canvas = event.x >= 0 && event.x < HOST_PICTURE_WIDTH && event.y >= 0 &&
+                   event.y < HOST_PICTURE_HEIGHT;
+    return event;
+}
+
+// A press counts on the canvas only.
+EM_BOOL on_press(int /*type*/, const EmscriptenMouseEvent* mouse, void* /*data*/) {
+    bool over_canvas = false;
+    queue_event(mouse_event(mouse, &over_canvas));
+    return EM_TRUE;
+}
+
+// Moves and releases come from the whole page: over the canvas always, elsewhere while the
+// program holds a button down, so that a button let go outside the canvas is let go in the
+// program too.
+EM_BOOL on_move_or_release(int /*type*/, const EmscriptenMouseEvent* mouse, void* /*data*/) {
+    bool over_canvas = false;
+    HostEvent event = mouse_event(mouse, &over_canvas);
+    if (!over_canvas && web.buttons == 0) {
+        return EM_FALSE;
+    }
     queue_event(event);
     return EM_TRUE;
 }
@@ -145,9 +185,11 @@ bool web_open(int16_t /*scale*/, char* message, size_t size) {
     web = WebWindow{};
     web.open = true;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_key);
-    emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
-    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
-    emscripten_set_mouseup_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
+    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, on_press);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                      on_move_or_release);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                    on_move_or_release);
     web_clock_refresh();
     web.last_yield_ms = static_cast<double>(host_ticks_ms());
     web_page_open();
