@@ -6,6 +6,8 @@
 # it also checks that every option their --help lists is completed.
 # Usage: completion_test.sh COMPLETION_FILE [CORRIX CORRIX_PRINTOUT [CORRIX_MAP]]
 set -uo pipefail
+# shellcheck source=tests/package/help_options.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/help_options.sh" || exit 1
 COMPLETION=$(realpath "$1")
 PROGRAMS=()
 for program in "${@:2}"; do
@@ -33,15 +35,6 @@ complete_words() {
     function=${function%% *}
     COMPREPLY=()
     "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]:-}"
-}
-
-# The options a --help text lists: the first word of each line that begins with blanks and
-# "--", and every "--" word of its usage lines; "--name=VALUE" as "--name=".
-help_options() {
-    {
-        sed -nE 's/^ +(--[a-z][a-z-]*=?).*/\1/p' <<<"$1"
-        grep -E '^usage:' <<<"$1" | grep -oE -- '--[a-z][a-z-]*=?'
-    } | sort -u
 }
 
 # covers HELP_TEXT WORD...: completing "--" after the words offers every option of the help.

@@ -8,6 +8,8 @@
 # command, run as the menu runs it, working in the user's documents folder.
 # Usage: staged_install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
+# shellcheck source=tests/package/help_options.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/help_options.sh"
 BUILD=$1
 SOURCE=$2
 VERSION=$3
@@ -62,15 +64,6 @@ if [ "$installed" != "$wanted" ]; then
     diff <(echo "$wanted") <(echo "$installed") >&2 || true
     fail "the installed files differ from the expected ones (< missing, > stray)"
 fi
-
-# The options a --help text lists: the first word of each line that begins with blanks and
-# "--", and every "--" word of its usage lines; "--name=VALUE" as "--name=".
-help_options() {
-    {
-        sed -nE 's/^ +(--[a-z][a-z-]*=?).*/\1/p' <<<"$1"
-        grep -E '^usage:' <<<"$1" | grep -oE -- '--[a-z][a-z-]*=?'
-    } | sort -u
-}
 
 # Each program: its name and version, its help naming its manual page, the page itself, which
 # describes every option the help lists (of every subcommand, for corrix-map).

@@ -3,6 +3,9 @@
 // its outputs read back with readers of their own: libpng for the pictures, glib's XML parser
 // for SVG, poppler's tools for PDF, nlohmann/json and glib's base64 decoder for the VTT and
 // JSON files. The screen style is compared pixel for pixel with corrix's own screenshot.
+#include "files.h"
+#include "process.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,8 +24,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,12 +35,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status; // exit code, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
 
 struct Picture {
     int width = 0;
@@ -81,11 +76,6 @@ Picture readpngbytes(const std::vector<uint8_t>& bytes) {
                        png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0);
 }
 
-std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 const std::tuple<int, int, int> BLACK{0, 0, 0};
 const std::tuple<int, int, int> WHITE{255, 255, 255};
 
@@ -100,71 +90,37 @@ bool paper(std::tuple<int, int, int> c) {
 
 class MapToolTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        work = fs::path(MAP_WORK) / info->name();
-        fs::remove_all(work);
-        fs::create_directories(work);
-        sampler = std::string(MAP_FIXTURES) + "/mazes/sampler.dat";
+    // Runs a program (a path, or a name looked up on PATH) in the work folder, leaving there
+    // only what the program itself wrote.
+    ProcessRun spawn(const std::string& program, const std::vector<std::string>& args) const {
+        ProcessRun run = run_process(program, args, dir.path());
+        fs::remove(dir.file(".stdout"));
+        fs::remove(dir.file(".stderr"));
+        return run;
     }
 
-    std::string path(const std::string& name) const { return (work / name).string(); }
-
-    // Runs a program (a path, or a name looked up on PATH) in the work folder.
-    Outcome spawn(const std::string& program, const std::vector<std::string>& args) const {
-        std::vector<std::string> copies = args;
-        copies.insert(copies.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        std::string out = path(".stdout");
-        std::string err = path(".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-        pid_t pid = 0;
-        int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            return Outcome{-1, "", "spawn failed"};
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readfile(out), readfile(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return o;
-    }
-
-    Outcome map(const std::vector<std::string>& args) const { return spawn(MAP_BINARY, args); }
+    ProcessRun map(const std::vector<std::string>& args) const { return spawn(MAP_BINARY, args); }
 
     // corrix headless with a key script.
-    Outcome corrix(std::vector<std::string> args, const std::string& keys) const {
-        std::ofstream(path("keys.txt")) << keys;
+    ProcessRun corrix(std::vector<std::string> args, const std::string& keys) const {
+        dir.write("keys.txt", keys);
         args.insert(args.begin(), {"--headless", "--keys=keys.txt"});
-        Outcome o = spawn(CORRIX_BINARY, args);
-        fs::remove(path("keys.txt"));
+        ProcessRun o = spawn(CORRIX_BINARY, args);
+        fs::remove(dir.file("keys.txt"));
         return o;
     }
 
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(work)) {
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path work;
-    std::string sampler;
+    TempDir dir;
+    const std::string sampler = std::string(CORRIX_FIXTURES) + "/mazes/sampler.dat";
 };
 
 // Compares a corrix-map screen-style picture at 10 pixels a cell with the 640 x 480 screen,
@@ -189,11 +145,11 @@ void expectscreen(const Picture& screen, const Picture& map, int left, int top) 
 
 TEST_F(MapToolTest, TheScreenStyleIsThePlanViewPixelForPixel) {
     // The sampler as corrix shows it, and a maze corrix carves and saves itself.
-    ASSERT_EQ(corrix({"-i" + sampler}, "<shot sampler.png><esc>Y").status, 0);
+    ASSERT_EQ(corrix({"-i" + sampler}, "<shot sampler.png><esc>Y").exit_code, 0);
     // The plan draws a listed cell's sides in list order, later over earlier, and a loaded
     // maze is listed column by column: the carved maze is shown again as loaded.
-    ASSERT_EQ(corrix({"--seed=7", "-n700"}, "Scarved.dat<enter><esc>Y").status, 0);
-    ASSERT_EQ(corrix({"-icarved.dat"}, "<shot carved.png><esc>Y").status, 0);
+    ASSERT_EQ(corrix({"--seed=7", "-n700"}, "Scarved.dat<enter><esc>Y").exit_code, 0);
+    ASSERT_EQ(corrix({"-icarved.dat"}, "<shot carved.png><esc>Y").exit_code, 0);
     struct Case {
         std::string maze;
         std::string shot;
@@ -204,18 +160,18 @@ TEST_F(MapToolTest, TheScreenStyleIsThePlanViewPixelForPixel) {
     const Case cases[] = {
         {sampler, "sampler.png", {"--whole"}, 40, 16},
         {sampler, "sampler.png", {}, 30, 6}, // from cell (-1, -1): margin off the field
-        {path("carved.dat"), "carved.png", {"--whole"}, 40, 16},
+        {dir.file("carved.dat"), "carved.png", {"--whole"}, 40, 16},
     };
-    Picture carved = readpng(path("carved.png"));
-    Picture shown = readpng(path("sampler.png"));
+    Picture carved = readpng(dir.file("carved.png"));
+    Picture shown = readpng(dir.file("sampler.png"));
     ASSERT_TRUE(carved.read && shown.read);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot + (c.options.empty() ? " cropped" : " whole"));
         std::vector<std::string> args = {"export", c.maze, "map.png", "--style=screen", "--ppg=10"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        Outcome o = map(args);
-        ASSERT_EQ(o.status, 0) << o.err;
-        Picture picture = readpng(path("map.png"));
+        ProcessRun o = map(args);
+        ASSERT_EQ(o.exit_code, 0) << o.err;
+        Picture picture = readpng(dir.file("map.png"));
         ASSERT_TRUE(picture.read);
         if (c.options.empty()) {
             EXPECT_EQ(picture.width, 70);
@@ -229,9 +185,9 @@ TEST_F(MapToolTest, TheScreenStyleIsThePlanViewPixelForPixel) {
 }
 
 TEST_F(MapToolTest, PrintStylePngShowsWallsDoorsFloorsAndTheRoute) {
-    Outcome o = map({"export", sampler, "map.png", "--ppg=40", "--route=2,0:1,2"});
-    ASSERT_EQ(o.status, 0) << o.err;
-    Picture p = readpng(path("map.png"));
+    ProcessRun o = map({"export", sampler, "map.png", "--ppg=40", "--route=2,0:1,2"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    Picture p = readpng(dir.file("map.png"));
     ASSERT_TRUE(p.read);
     // The listed cells span columns 0..4 and rows 0..2: with a cell of margin, 7 x 5 cells.
     EXPECT_EQ(p.width, 7 * 40);
@@ -314,10 +270,10 @@ bool parsexml(const std::string& text, std::vector<Element>* elements) {
 }
 
 TEST_F(MapToolTest, SvgIsWellFormedAndItsWallsAreTheMazesWalls) {
-    Outcome o = map({"export", sampler, "map.svg", "--ppg=10"});
-    ASSERT_EQ(o.status, 0) << o.err;
+    ProcessRun o = map({"export", sampler, "map.svg", "--ppg=10"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
     std::vector<Element> elements;
-    ASSERT_TRUE(parsexml(readfile(path("map.svg")), &elements));
+    ASSERT_TRUE(parsexml(read_file(dir.file("map.svg")), &elements));
     ASSERT_FALSE(elements.empty());
     EXPECT_EQ(elements[0].name, "svg");
     EXPECT_EQ(elements[0].attribute("viewBox"), "0 0 70 50");
@@ -362,15 +318,15 @@ TEST_F(MapToolTest, SvgIsWellFormedAndItsWallsAreTheMazesWalls) {
 }
 
 nlohmann::json readjson(const std::string& path) {
-    return nlohmann::json::parse(readfile(path));
+    return nlohmann::json::parse(read_file(path));
 }
 
 TEST_F(MapToolTest, UniversalVttFilesForTheTabletops) {
     for (const char* name : {"map.dd2vtt", "map.uvtt"}) {
         SCOPED_TRACE(name);
-        Outcome o = map({"export", sampler, name, "--ppg=30"});
-        ASSERT_EQ(o.status, 0) << o.err;
-        std::string text = readfile(path(name));
+        ProcessRun o = map({"export", sampler, name, "--ppg=30"});
+        ASSERT_EQ(o.exit_code, 0) << o.err;
+        std::string text = read_file(dir.file(name));
         nlohmann::json j = nlohmann::json::parse(text);
         EXPECT_EQ(j["format"], 0.3);
         EXPECT_EQ(j["resolution"]["map_origin"]["x"], 0);
@@ -438,9 +394,9 @@ TEST_F(MapToolTest, UniversalVttFilesForTheTabletops) {
 }
 
 TEST_F(MapToolTest, JsonForPrograms) {
-    Outcome o = map({"export", sampler, "map.json"});
-    ASSERT_EQ(o.status, 0) << o.err;
-    nlohmann::json j = readjson(path("map.json"));
+    ProcessRun o = map({"export", sampler, "map.json"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    nlohmann::json j = readjson(dir.file("map.json"));
     EXPECT_EQ(j["grid"]["columns"], 60);
     ASSERT_EQ(j["cells"].size(), 8u);
     EXPECT_EQ(j["cells"][7]["x"], 4);
@@ -468,28 +424,28 @@ TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
         SCOPED_TRACE(c.options.empty() ? "fitted" : c.options[0]);
         std::vector<std::string> args = {"export", sampler, "map.pdf"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        Outcome o = map(args);
-        ASSERT_EQ(o.status, 0) << o.err;
-        Outcome info = spawn("pdfinfo", {"map.pdf"});
-        ASSERT_EQ(info.status, 0) << info.err;
+        ProcessRun o = map(args);
+        ASSERT_EQ(o.exit_code, 0) << o.err;
+        ProcessRun info = spawn("pdfinfo", {"map.pdf"});
+        ASSERT_EQ(info.exit_code, 0) << info.err;
         EXPECT_NE(info.out.find("Pages:           " + std::to_string(c.pages) + "\n"),
                   std::string::npos)
             << info.out;
         EXPECT_NE(info.out.find("Page size:       " + std::string(c.size)), std::string::npos)
             << info.out;
-        Outcome text = spawn("pdftotext", {"map.pdf", "-"});
-        ASSERT_EQ(text.status, 0);
+        ProcessRun text = spawn("pdftotext", {"map.pdf", "-"});
+        ASSERT_EQ(text.exit_code, 0);
         for (const std::string& label : c.labels) {
             EXPECT_NE(text.out.find(label), std::string::npos) << label << " in " << text.out;
         }
     }
     // A tiled sheet: crop marks in the margin at the corners of the printed part, the map's
     // first wall inside it. Rendered at 288 dots per inch, four pixels a point.
-    ASSERT_EQ(map({"export", sampler, "map.pdf", "--cell=2in"}).status, 0);
+    ASSERT_EQ(map({"export", sampler, "map.pdf", "--cell=2in"}).exit_code, 0);
     ASSERT_EQ(
-        spawn("pdftoppm", {"-png", "-r", "288", "-f", "1", "-l", "1", "map.pdf", "page"}).status,
+        spawn("pdftoppm", {"-png", "-r", "288", "-f", "1", "-l", "1", "map.pdf", "page"}).exit_code,
         0);
-    Picture page = readpng(path("page-1.png"));
+    Picture page = readpng(dir.file("page-1.png"));
     ASSERT_TRUE(page.read);
     auto dark = [&](int x, int y) { return std::get<0>(page.at(4 * x, 4 * y)) < 128; };
     EXPECT_TRUE(dark(36 - 10, 36)) << "horizontal crop mark at the top left";
@@ -500,8 +456,8 @@ TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
 }
 
 TEST_F(MapToolTest, StatsAndRoutesOnStandardOutput) {
-    Outcome s = map({"stats", sampler});
-    ASSERT_EQ(s.status, 0) << s.err;
+    ProcessRun s = map({"stats", sampler});
+    ASSERT_EQ(s.exit_code, 0) << s.err;
     EXPECT_EQ(s.out, "listed cells       8\n"
                      "occupied cells     8\n"
                      "sides              wall 10, door 6, arch 5, open 7, unset 3, other 1\n"
@@ -513,19 +469,19 @@ TEST_F(MapToolTest, StatsAndRoutesOnStandardOutput) {
                      "loops              1\n"
                      "longest route      3 steps, 0,0 to 1,2\n"
                      "share of the grid  0.30%\n");
-    Outcome j = map({"stats", sampler, "--json"});
-    ASSERT_EQ(j.status, 0);
+    ProcessRun j = map({"stats", sampler, "--json"});
+    ASSERT_EQ(j.exit_code, 0);
     nlohmann::json stats = nlohmann::json::parse(j.out);
     EXPECT_EQ(stats["junctions"], 2);
     EXPECT_EQ(stats["longest_route"]["length"], 3);
-    Outcome r = map({"route", sampler, "2,1", "0,0"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ProcessRun r = map({"route", sampler, "2,1", "0,0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "2,1\n1,1\n1,0\n0,0\nlength 3\n");
 }
 
 TEST_F(MapToolTest, BadInputAndBadOptionsSayWhatAndLeaveNoFile) {
-    std::ofstream(path("empty.dat")).flush();
-    fs::create_directory(path("folder"));
+    dir.write("empty.dat", "");
+    fs::create_directory(dir.file("folder"));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -566,8 +522,8 @@ TEST_F(MapToolTest, BadInputAndBadOptionsSayWhatAndLeaveNoFile) {
             line += a + " ";
         }
         SCOPED_TRACE(line);
-        Outcome o = map(c.args);
-        EXPECT_EQ(o.status, c.status);
+        ProcessRun o = map(c.args);
+        EXPECT_EQ(o.exit_code, c.status);
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(files(), (std::vector<std::string>{"empty.dat", "folder"}));
@@ -575,33 +531,33 @@ TEST_F(MapToolTest, BadInputAndBadOptionsSayWhatAndLeaveNoFile) {
 }
 
 TEST_F(MapToolTest, AnOutputIsReplacedOnlyWhole) {
-    std::ofstream(path("map.png")) << "the old picture";
-    chmod(path("map.png").c_str(), 0640);
+    dir.write("map.png", "the old picture");
+    chmod(dir.file("map.png").c_str(), 0640);
     // A failing export leaves the old file as it was and no temporary behind.
-    EXPECT_EQ(map({"export", sampler, "map.png", "--route=0,0:4,1"}).status, 1);
-    EXPECT_EQ(readfile(path("map.png")), "the old picture");
+    EXPECT_EQ(map({"export", sampler, "map.png", "--route=0,0:4,1"}).exit_code, 1);
+    EXPECT_EQ(read_file(dir.file("map.png")), "the old picture");
     // A good one replaces it, keeping its permissions.
-    Outcome o = map({"export", sampler, "map.png"});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(readpng(path("map.png")).read);
+    ProcessRun o = map({"export", sampler, "map.png"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_TRUE(readpng(dir.file("map.png")).read);
     struct stat status;
-    ASSERT_EQ(stat(path("map.png").c_str(), &status), 0);
+    ASSERT_EQ(stat(dir.file("map.png").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
     EXPECT_EQ(files(), (std::vector<std::string>{"map.png"}));
     // Through a symbolic link, the file it points to is replaced and the link kept.
-    fs::create_symlink("map.png", path("link.png"));
-    ASSERT_EQ(map({"export", sampler, "link.png", "--ppg=20"}).status, 0);
-    EXPECT_TRUE(fs::is_symlink(path("link.png")));
-    EXPECT_EQ(readpng(path("map.png")).width, 140);
+    fs::create_symlink("map.png", dir.file("link.png"));
+    ASSERT_EQ(map({"export", sampler, "link.png", "--ppg=20"}).exit_code, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.png")));
+    EXPECT_EQ(readpng(dir.file("map.png")).width, 140);
     // A folder that cannot be written to: a clear message, exit code 1.
-    Outcome missing = map({"export", sampler, "nowhere/map.png"});
-    EXPECT_EQ(missing.status, 1);
+    ProcessRun missing = map({"export", sampler, "nowhere/map.png"});
+    EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("cannot write nowhere/map.png"), std::string::npos) << missing.err;
 }
 
 TEST_F(MapToolTest, HelpAndVersion) {
-    Outcome v = map({"--version"});
-    EXPECT_EQ(v.status, 0);
+    ProcessRun v = map({"--version"});
+    EXPECT_EQ(v.exit_code, 0);
     EXPECT_EQ(v.out, "corrix-map " CORRIX_VERSION "\n");
     for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
                                           {"export", "--help"},
@@ -609,8 +565,8 @@ TEST_F(MapToolTest, HelpAndVersion) {
                                           {"route", "--help"},
                                           {"carve", "--help"}}) {
         SCOPED_TRACE(args[0]);
-        Outcome h = map(args);
-        EXPECT_EQ(h.status, 0);
+        ProcessRun h = map(args);
+        EXPECT_EQ(h.exit_code, 0);
         EXPECT_NE(h.out.find("usage: corrix-map"), std::string::npos);
         if (args[0] != "carve") {
             EXPECT_NE(h.out.find("both of its\nside bytes are a door, an arch or open"),
@@ -620,10 +576,6 @@ TEST_F(MapToolTest, HelpAndVersion) {
         ASSERT_GE(h.out.size(), tail.size());
         EXPECT_EQ(h.out.substr(h.out.size() - tail.size()), tail);
     }
-}
-
-int countlines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST_F(MapToolTest, ASeedGivesTheMazeCorrixCarvesAndSaves) {
@@ -644,8 +596,8 @@ TEST_F(MapToolTest, ASeedGivesTheMazeCorrixCarvesAndSaves) {
         std::vector<std::string> args = {"carve", "--seed=" + c.seeds, "--out=batch",
                                          "--jobs=" + std::to_string(c.jobs)};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        Outcome batch = map(args);
-        ASSERT_EQ(batch.status, 0) << batch.err;
+        ProcessRun batch = map(args);
+        ASSERT_EQ(batch.exit_code, 0) << batch.err;
         size_t dots = c.seeds.find("..");
         int first = std::stoi(c.seeds.substr(0, dots));
         int last = std::stoi(c.seeds.substr(dots + 2));
@@ -654,26 +606,28 @@ TEST_F(MapToolTest, ASeedGivesTheMazeCorrixCarvesAndSaves) {
             SCOPED_TRACE(seed);
             std::vector<std::string> corrix_args = {"--seed=" + std::to_string(seed)};
             corrix_args.insert(corrix_args.end(), c.options.begin(), c.options.end());
-            Outcome own = corrix(corrix_args, "Sown.dat<enter><esc>Y");
-            ASSERT_EQ(own.status, 0) << own.err;
-            std::string saved = readfile(path("own.dat"));
+            ProcessRun own = corrix(corrix_args, "Sown.dat<enter><esc>Y");
+            ASSERT_EQ(own.exit_code, 0) << own.err;
+            std::string saved = read_file(dir.file("own.dat"));
             ASSERT_FALSE(saved.empty());
-            EXPECT_EQ(readfile(path("batch/corrix-" + std::to_string(seed) + ".dat")), saved);
+            EXPECT_EQ(read_file(dir.file("batch/corrix-" + std::to_string(seed) + ".dat")), saved);
             if (!own.err.empty()) {
-                EXPECT_EQ(own.err, "carving stopped at " + std::to_string(countlines(saved)) +
+                EXPECT_EQ(own.err, "carving stopped at " + std::to_string(count_lines(saved)) +
                                        " cells: the target 2300 cannot be reached\n");
                 stopped += "corrix-map: seed " + std::to_string(seed) + " stopped at " +
-                           std::to_string(countlines(saved)) +
+                           std::to_string(count_lines(saved)) +
                            " cells: the target 2300 cannot be reached\n";
             }
         }
         // Seeds that stopped short are named; no progress line off a terminal.
         EXPECT_EQ(batch.err, stopped);
-        fs::remove_all(path("batch"));
+        fs::remove_all(dir.file("batch"));
     }
 }
 
 // The progress line appears only on a terminal: standard error on a pseudo-terminal here.
+// The shared process runner sends standard error to a file, so this run is started here, its
+// terminal read until the program closes it.
 TEST_F(MapToolTest, AProgressLineOnATerminal) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0) {
@@ -694,7 +648,7 @@ TEST_F(MapToolTest, AProgressLineOnATerminal) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -715,34 +669,34 @@ TEST_F(MapToolTest, AProgressLineOnATerminal) {
     EXPECT_NE(shown.find(" mazes/s"), std::string::npos) << shown;
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), '\n');
-    EXPECT_TRUE(fs::exists(path("tty/corrix-3.dat")));
+    EXPECT_TRUE(fs::exists(dir.file("tty/corrix-3.dat")));
 }
 
 TEST_F(MapToolTest, BatchesInEveryExportFormat) {
-    Outcome o = map({"carve", "--seed=20..23", "-n150", "--out=pictures", "--format=json"});
-    ASSERT_EQ(o.status, 0) << o.err;
+    ProcessRun o = map({"carve", "--seed=20..23", "-n150", "--out=pictures", "--format=json"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
     for (int seed = 20; seed <= 23; seed++) {
-        nlohmann::json j = readjson(path("pictures/corrix-" + std::to_string(seed) + ".json"));
+        nlohmann::json j = readjson(dir.file("pictures/corrix-" + std::to_string(seed) + ".json"));
         EXPECT_EQ(j["stats"]["listed"], 150) << seed;
         // Saved mazes have been through the plan: no listed cell keeps an unset side.
         EXPECT_EQ(j["stats"]["sides"]["unset"], 0) << seed;
     }
     for (const char* format : {"svg", "png", "pdf", "uvtt"}) {
         SCOPED_TRACE(format);
-        Outcome f = map(
+        ProcessRun f = map(
             {"carve", "--seed=30", "-n100", "--out=pictures", std::string("--format=") + format});
-        ASSERT_EQ(f.status, 0) << f.err;
-        EXPECT_GT(fs::file_size(path(std::string("pictures/corrix-30.") + format)), 100u);
+        ASSERT_EQ(f.exit_code, 0) << f.err;
+        EXPECT_GT(fs::file_size(dir.file(std::string("pictures/corrix-30.") + format)), 100u);
     }
     // The format may be named as the file's ending is written, with its dot.
-    ASSERT_EQ(map({"carve", "--seed=31", "-n100", "--out=dotted", "--format=.svg"}).status, 0);
-    EXPECT_TRUE(fs::exists(path("dotted/corrix-31.svg")));
-    EXPECT_FALSE(fs::exists(path("dotted/corrix-31..svg")));
-    EXPECT_TRUE(readpng(path("pictures/corrix-30.png")).read);
+    ASSERT_EQ(map({"carve", "--seed=31", "-n100", "--out=dotted", "--format=.svg"}).exit_code, 0);
+    EXPECT_TRUE(fs::exists(dir.file("dotted/corrix-31.svg")));
+    EXPECT_FALSE(fs::exists(dir.file("dotted/corrix-31..svg")));
+    EXPECT_TRUE(readpng(dir.file("pictures/corrix-30.png")).read);
 }
 
 TEST_F(MapToolTest, BadCarveOptions) {
-    std::ofstream(path("afile")) << "x";
+    dir.write("afile", "x");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -772,8 +726,8 @@ TEST_F(MapToolTest, BadCarveOptions) {
         SCOPED_TRACE(c.args.back());
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "carve");
-        Outcome o = map(args);
-        EXPECT_EQ(o.status, c.status);
+        ProcessRun o = map(args);
+        EXPECT_EQ(o.exit_code, c.status);
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_EQ(files(), (std::vector<std::string>{"afile"}));
     }
