@@ -87,7 +87,7 @@ TEST_F(View3dTest, ProjectionAtTheListedAngles) {
 TEST_F(View3dTest, ProjectionAtTheBounds) {
     // Straight above, every row stays where it is; edge-on, every row falls just short of the
     // south edge, level k k rows above it: the closed form 450 - (450 - a) cos - k sin would
-    // land on whole numbers there, but the design's step order (a cos, then (1 - cos) 450 + that,
+    // land on whole numbers there, but the program's step order (a cos, then (1 - cos) 450 + that,
     // then less k sin) stays a hair below them.
     for (int16_t a = 0; a <= 450; a++) {
         for (int16_t k = 0; k <= 9; k++) {
