@@ -15,8 +15,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 FILE* out_stream = stdout;
@@ -152,13 +150,6 @@ bool in_range(const FileNumber& number, int16_t limit) {
     return number.magnitude < limit;
 }
 
-// Opens a maze file for reading. A directory opens on this system but is no file of records;
-// it is refused as a name that cannot be opened. A FIFO is opened without waiting for a
-// writer, so that one nobody writes to ends at once instead of hanging.
-FILE* open_maze(const char* name) {
-    return input_open(name);
-}
-
 // The cells of the grid with a side that is not unset.
 int16_t occupied_cells() {
     int16_t count = 0;
@@ -178,7 +169,9 @@ int16_t read_maze_file(const char* name, bool clear_first) {
     if (name == nullptr) {
         name = "";
     }
-    FILE* stream = open_maze(name);
+    // A directory is no file of records and is refused as a name that cannot be opened; a FIFO
+    // nobody writes to ends at once instead of hanging.
+    FILE* stream = input_open(name);
     if (stream == nullptr) {
         print_failure("\n\nCould not open file '%s'...\n", name);
         return 0;
