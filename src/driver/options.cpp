@@ -44,39 +44,27 @@ int16_t option_number(const char* text) {
     return static_cast<int16_t>(value);
 }
 
-// The value of -w, -d and -a: after blanks and tabs, a decimal number, an optional sign,
-// digits with an optional decimal point and an optional exponent; no number gives 0.0.
-// Only that form is taken, so "0x1", "inf" and "nan" give 0.0 as well.
-double option_chance(const char* text) {
-    constexpr size_t NUMBER_SIZE = 512;
-    char number[NUMBER_SIZE];
-    size_t length = 0;
-    auto take = [&](char c) {
-        if (length < NUMBER_SIZE - 1) {
-            number[length++] = c;
-        }
-    };
+} // namespace
+
+size_t decimal_number_length(const char* text) {
     const char* p = text;
-    while (*p == ' ' || *p == '\t') {
-        p++;
-    }
     if (*p == '+' || *p == '-') {
-        take(*p++);
+        p++;
     }
     bool digits = false;
     while (*p >= '0' && *p <= '9') {
-        take(*p++);
+        p++;
         digits = true;
     }
     if (*p == '.') {
-        take(*p++);
+        p++;
         while (*p >= '0' && *p <= '9') {
-            take(*p++);
+            p++;
             digits = true;
         }
     }
     if (!digits) {
-        return 0.0;
+        return 0;
     }
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
@@ -84,14 +72,33 @@ double option_chance(const char* text) {
             q++;
         }
         if (*q >= '0' && *q <= '9') {
-            while (p < q) {
-                take(*p++);
-            }
+            p = q;
             while (*p >= '0' && *p <= '9') {
-                take(*p++);
+                p++;
             }
         }
     }
+    return static_cast<size_t>(p - text);
+}
+
+namespace {
+
+// The value of -w, -d and -a: after blanks and tabs, a decimal number (decimal_number_length);
+// no number gives 0.0. Only that form is taken, so "0x1", "inf" and "nan" give 0.0 as well.
+double option_chance(const char* text) {
+    constexpr size_t NUMBER_SIZE = 512;
+    while (*text == ' ' || *text == '\t') {
+        text++;
+    }
+    size_t length = decimal_number_length(text);
+    if (length == 0) {
+        return 0.0;
+    }
+    char number[NUMBER_SIZE];
+    if (length > NUMBER_SIZE - 1) {
+        length = NUMBER_SIZE - 1;
+    }
+    memcpy(number, text, length);
     number[length] = '\0';
     return strtod(number, nullptr);
 }

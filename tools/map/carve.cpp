@@ -1,10 +1,12 @@
 // corrix-map carve: one maze per seed, carved with the program's own model and carver on
 // worker threads, each with a model, a random source and a muted console of its own, and
 // saved to DIR/corrix-S.EXT.
+#include "mapexport.h"
 #include "maptool.h"
 
 #include "console/console.h"
 #include "driver/driver.h"
+#include "driver/options.h"
 #include "files/mazefile.h"
 #include "maps/batch.h"
 #include "maps/mapoutput.h"
@@ -33,7 +35,7 @@
 
 namespace {
 
-void carvehelp(FILE* to) {
+void carve_help(FILE* to) {
     fprintf(to,
             "usage: corrix-map carve --seed=A[..B] -nN [-wF] [-dF] [-aF] --out=DIR\n"
             "                        [--format=EXT] [--jobs=N]\n"
@@ -60,61 +62,12 @@ void carvehelp(FILE* to) {
             static_cast<int>(CARVE_GIVEUP_STALLS), static_cast<int>(STALL_LIMIT));
 }
 
-__attribute__((format(printf, 1, 2))) int carveusage(const char* format, ...) {
-    fprintf(stderr, "corrix-map: ");
-    va_list values;
-    va_start(values, format);
-    vfprintf(stderr, format, values);
-    va_end(values);
-    fprintf(stderr, " (see corrix-map carve --help)\n");
-    return EXIT_USAGE;
-}
-
-// A whole decimal number within low..high.
-bool wholenumber(const char* text, long low, long high, long* value) {
-    char* end = nullptr;
-    errno = 0;
-    long n = strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || n < low || n > high) {
-        return false;
-    }
-    *value = n;
-    return true;
-}
-
-// A chance: a decimal number (an optional sign, digits with an optional decimal point, an
-// optional exponent), the only form corrix takes, used as it stands (corrix checks no range
-// either). Hexadecimal, "inf" and "nan", which strtod would take, are refused.
+// A chance: the program's one form of a decimal number (decimal_number_length) and nothing
+// else, used as it stands (corrix checks no range either). Hexadecimal, "inf" and "nan",
+// which strtod would take, are refused.
 bool chance(const char* text, double* value) {
-    const char* p = text;
-    if (*p == '+' || *p == '-') {
-        p++;
-    }
-    bool digits = false;
-    while (*p >= '0' && *p <= '9') {
-        p++;
-        digits = true;
-    }
-    if (*p == '.') {
-        p++;
-        while (*p >= '0' && *p <= '9') {
-            p++;
-            digits = true;
-        }
-    }
-    if (digits && (*p == 'e' || *p == 'E')) {
-        p++;
-        if (*p == '+' || *p == '-') {
-            p++;
-        }
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        while (*p >= '0' && *p <= '9') {
-            p++;
-        }
-    }
-    if (!digits || *p != '\0') {
+    size_t length = decimal_number_length(text);
+    if (length == 0 || text[length] != '\0') {
         return false;
     }
     errno = 0;
@@ -143,7 +96,7 @@ struct Batch {
     std::vector<std::pair<uint16_t, int16_t>> stopped; // seed, cells
 };
 
-bool savedat(const std::string& path) {
+bool save_dat(const std::string& path) {
     MapOutput output;
     if (!map_output_open(&output, path.c_str())) {
         fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(errno));
@@ -181,7 +134,7 @@ void worker(Batch* b) {
         std::string path = b->directory + "/corrix-" + std::to_string(seed) + "." + b->extension;
         bool saved = false;
         if (b->dat) {
-            saved = savedat(path);
+            saved = save_dat(path);
         } else {
             map_take(&work->maze);
             std::string name = "seed " + std::to_string(seed);
@@ -204,105 +157,125 @@ void worker(Batch* b) {
     }
 }
 
-} // namespace
-
-int map_carve_command(int argc, char** argv) {
+// What the command line asks for.
+struct CarveRequest {
     long first = -1;
     long last = -1;
-    long target = 0;
-    long jobs = static_cast<long>(std::thread::hardware_concurrency());
-    if (jobs < 1) {
-        jobs = 1;
-    }
     MapCarveSettings settings{0, DEFAULT_WALL_CHANCE, DEFAULT_DOOR_CHANCE, DEFAULT_ARCH_CHANCE};
+    long jobs = 1;
     std::string directory;
     std::string extension = "dat";
+    bool help = false;
+};
+
+// Reads the options into r: 0, or EXIT_USAGE after the message. --help sets r->help.
+int carve_parse(int argc, char** argv, CarveRequest* r) {
+    r->jobs = static_cast<long>(std::thread::hardware_concurrency());
+    if (r->jobs < 1) {
+        r->jobs = 1;
+    }
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
+        const char* v = nullptr;
         if (strcmp(a, "--help") == 0) {
-            carvehelp(stdout);
+            r->help = true;
             return 0;
         }
-        if (strncmp(a, "--seed=", 7) == 0) {
-            std::string v(a + 7);
-            size_t dots = v.find("..");
-            std::string low = dots == std::string::npos ? v : v.substr(0, dots);
-            std::string high = dots == std::string::npos ? v : v.substr(dots + 2);
-            if (!wholenumber(low.c_str(), 0, 65535, &first) ||
-                !wholenumber(high.c_str(), 0, 65535, &last) || last < first) {
-                return carveusage("bad value '%s' for --seed (A or A..B, 0 <= A <= B <= 65535)",
-                                  a + 7);
+        if ((v = option_value(a, "--seed")) != nullptr) {
+            std::string text(v);
+            size_t dots = text.find("..");
+            std::string low = dots == std::string::npos ? text : text.substr(0, dots);
+            std::string high = dots == std::string::npos ? text : text.substr(dots + 2);
+            if (!whole_number(low.c_str(), 0, 65535, &r->first) ||
+                !whole_number(high.c_str(), 0, 65535, &r->last) || r->last < r->first) {
+                return usage_error(
+                    "carve ", "bad value '%s' for --seed (A or A..B, 0 <= A <= B <= 65535)", v);
             }
         } else if (strncmp(a, "-n", 2) == 0) {
-            if (!wholenumber(a + 2, 1, INT16_MAX, &target)) {
-                return carveusage("bad value '%s' for -n (a number of cells, 1 to 32767)", a + 2);
+            long target = 0;
+            if (!whole_number(a + 2, 1, INT16_MAX, &target)) {
+                return usage_error("carve ",
+                                   "bad value '%s' for -n (a number of cells, 1 to 32767)", a + 2);
             }
+            r->settings.target = static_cast<int16_t>(target);
         } else if (strncmp(a, "-w", 2) == 0 || strncmp(a, "-d", 2) == 0 ||
                    strncmp(a, "-a", 2) == 0) {
-            double* value = a[1] == 'w'   ? &settings.wall_chance
-                            : a[1] == 'd' ? &settings.door_chance
-                                          : &settings.arch_chance;
+            double* value = a[1] == 'w'   ? &r->settings.wall_chance
+                            : a[1] == 'd' ? &r->settings.door_chance
+                                          : &r->settings.arch_chance;
             if (!chance(a + 2, value)) {
-                return carveusage("bad value '%s' for -%c (a decimal number such as 0.47)", a + 2,
-                                  a[1]);
+                return usage_error("carve ",
+                                   "bad value '%s' for -%c (a decimal number such as 0.47)", a + 2,
+                                   a[1]);
             }
-        } else if (strncmp(a, "--out=", 6) == 0) {
-            directory = a + 6;
-            if (directory.empty()) {
-                return carveusage("%s", "--out needs a folder");
+        } else if ((v = option_value(a, "--out")) != nullptr) {
+            r->directory = v;
+            if (r->directory.empty()) {
+                return usage_error("carve ", "%s", "--out needs a folder");
             }
-        } else if (strncmp(a, "--format=", 9) == 0) {
-            extension = a + 9;
-            if (!extension.empty() && extension[0] == '.') {
-                extension.erase(0, 1); // ".png" names the same format as "png"
+        } else if ((v = option_value(a, "--format")) != nullptr) {
+            r->extension = v;
+            if (!r->extension.empty() && r->extension[0] == '.') {
+                r->extension.erase(0, 1); // ".png" names the same format as "png"
             }
-            std::string probe = "x." + extension;
-            if (extension != "dat" && (extension.find('/') != std::string::npos ||
-                                       extension.find('.') != std::string::npos ||
-                                       map_format_of(probe.c_str()) == FORMAT_UNKNOWN)) {
-                return carveusage("bad value '%s' for --format (dat, svg, pdf, png, dd2vtt, "
-                                  "uvtt or json)",
-                                  a + 9);
+            std::string probe = "x." + r->extension;
+            if (r->extension != "dat" && (r->extension.find('/') != std::string::npos ||
+                                          r->extension.find('.') != std::string::npos ||
+                                          map_format_of(probe.c_str()) == FORMAT_UNKNOWN)) {
+                return usage_error("carve ",
+                                   "bad value '%s' for --format (dat, svg, pdf, png, dd2vtt, "
+                                   "uvtt or json)",
+                                   v);
             }
-        } else if (strncmp(a, "--jobs=", 7) == 0) {
-            if (!wholenumber(a + 7, 1, 1024, &jobs)) {
-                return carveusage("bad value '%s' for --jobs (1 to 1024 threads)", a + 7);
+        } else if ((v = option_value(a, "--jobs")) != nullptr) {
+            if (!whole_number(v, 1, 1024, &r->jobs)) {
+                return usage_error("carve ", "bad value '%s' for --jobs (1 to 1024 threads)", v);
             }
         } else {
-            return carveusage("unknown option '%s'", a);
+            return usage_error("carve ", "unknown option '%s'", a);
         }
     }
-    if (first < 0) {
-        return carveusage("%s", "carve needs --seed=A or --seed=A..B");
+    return 0;
+}
+
+// What must be there before carving: a seed, a target and a folder to carve into, made when
+// missing. 0, or an exit code after the message.
+int carve_check(const CarveRequest* r) {
+    if (r->first < 0) {
+        return usage_error("carve ", "%s", "carve needs --seed=A or --seed=A..B");
     }
-    if (target == 0) {
-        return carveusage("%s", "carve needs -nN, the number of cells");
+    if (r->settings.target == 0) {
+        return usage_error("carve ", "%s", "carve needs -nN, the number of cells");
     }
-    if (directory.empty()) {
-        return carveusage("%s", "carve needs --out=DIR");
+    if (r->directory.empty()) {
+        return usage_error("carve ", "%s", "carve needs --out=DIR");
     }
-    if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
-        fprintf(stderr, "corrix-map: cannot make the folder %s: %s\n", directory.c_str(),
-                strerror(errno));
+    const char* directory = r->directory.c_str();
+    if (mkdir(directory, 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "corrix-map: cannot make the folder %s: %s\n", directory, strerror(errno));
         return EXIT_BAD_INPUT;
     }
     struct stat status;
-    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        fprintf(stderr, "corrix-map: %s is not a folder\n", directory.c_str());
+    if (stat(directory, &status) != 0 || !S_ISDIR(status.st_mode)) {
+        fprintf(stderr, "corrix-map: %s is not a folder\n", directory);
         return EXIT_BAD_INPUT;
     }
+    return 0;
+}
 
+// Carves every seed on the workers, with the progress line on a terminal, and reports the
+// seeds that stopped short. 0, or EXIT_BAD_INPUT when an output could not be written.
+int carve_run(const CarveRequest* r) {
     Batch batch;
-    batch.first_seed = static_cast<uint16_t>(first);
-    batch.seeds = static_cast<int32_t>(last - first + 1);
-    settings.target = static_cast<int16_t>(target);
-    batch.settings = settings;
-    batch.directory = directory;
-    batch.extension = extension;
-    batch.dat = extension == "dat";
-    batch.format = batch.dat ? FORMAT_UNKNOWN : map_format_of(("x." + extension).c_str());
+    batch.first_seed = static_cast<uint16_t>(r->first);
+    batch.seeds = static_cast<int32_t>(r->last - r->first + 1);
+    batch.settings = r->settings;
+    batch.directory = r->directory;
+    batch.extension = r->extension;
+    batch.dat = r->extension == "dat";
+    batch.format = batch.dat ? FORMAT_UNKNOWN : map_format_of(("x." + r->extension).c_str());
 
-    int32_t workers = static_cast<int32_t>(std::min<long>(jobs, batch.seeds));
+    int32_t workers = static_cast<int32_t>(std::min<long>(r->jobs, batch.seeds));
     // cairo's PDF surface dates every file in local time; the time zone is read once here,
     // before the workers start, rather than by the first of them at once.
     tzset();
@@ -332,16 +305,35 @@ int map_carve_command(int argc, char** argv) {
     if (terminal) {
         fprintf(stderr, "\n");
     }
-    if (!map_output_sync_folder(directory.c_str())) {
-        fprintf(stderr, "corrix-map: cannot bring %s to the disk: %s\n", directory.c_str(),
+    if (!map_output_sync_folder(r->directory.c_str())) {
+        fprintf(stderr, "corrix-map: cannot bring %s to the disk: %s\n", r->directory.c_str(),
                 strerror(errno));
         batch.failed = true;
     }
     std::sort(batch.stopped.begin(), batch.stopped.end());
     for (const auto& [seed, cells] : batch.stopped) {
         fprintf(stderr,
-                "corrix-map: seed %d stopped at %d cells: the target %ld cannot be reached\n", seed,
-                cells, target);
+                "corrix-map: seed %d stopped at %d cells: the target %d cannot be reached\n", seed,
+                cells, r->settings.target);
     }
     return batch.failed ? EXIT_BAD_INPUT : 0;
+}
+
+} // namespace
+
+int map_carve_command(int argc, char** argv) {
+    CarveRequest request;
+    int parsed = carve_parse(argc, argv, &request);
+    if (parsed != 0) {
+        return parsed;
+    }
+    if (request.help) {
+        carve_help(stdout);
+        return 0;
+    }
+    int checked = carve_check(&request);
+    if (checked != 0) {
+        return checked;
+    }
+    return carve_run(&request);
 }

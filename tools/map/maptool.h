@@ -1,53 +1,25 @@
-// What the parts of corrix-map share: exit codes, loading a maze file, writing an export, the
-// carve command.
+// What the commands of corrix-map share: exit codes, the usage message, and the readers of
+// option values and cells.
 #pragma once
-#include "maps/analysis.h"
-#include "maps/drawing.h"
 #include "maps/mapmaze.h"
-#include "maps/vtt.h"
 
 #include <cstdint>
 
 constexpr int EXIT_BAD_INPUT = 1; // a file that cannot be read or holds nothing to map
 constexpr int EXIT_USAGE = 2;     // a bad command line
-constexpr int32_t DEFAULT_PPG = 100;
 
-// Reads a maze file with the program's own reader into the model and copies it to maze.
-// 0, or EXIT_BAD_INPUT after one line on standard error naming the file.
-int map_tool_load(const char* name, MapMaze* maze);
+// One line on standard error, "corrix-map: " and the message, pointing to the command's help
+// (command is "export ", "carve ", ... with its space, or ""). Returns EXIT_USAGE.
+__attribute__((format(printf, 2, 3))) int usage_error(const char* command, const char* format, ...);
 
-enum Format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_VTT, FORMAT_JSON, FORMAT_UNKNOWN };
+// "--name=value": the value when arg is that option, else null.
+const char* option_value(const char* arg, const char* name);
 
-// The format an output's name asks for (upper or lower case alike).
-Format map_format_of(const char* name);
+// A whole decimal number within low..high, and nothing after it.
+bool whole_number(const char* text, long low, long high, long* value);
 
-struct ExportOptions {
-    int16_t style = STYLE_PRINT;
-    int16_t grid = -1;
-    int32_t ppg = DEFAULT_PPG;
-    int16_t whole = 0;
-    bool route = false;
-    bool longest = false;
-    MapCell route_from{0, 0};
-    MapCell route_to{0, 0};
-    double paper_width = 595.2756; // A4, 210 x 297 mm
-    double paper_height = 841.8898;
-    double cell = 0.0;
-    bool sync_each = true; // see MapOutput
-};
+// "X,Y", a cell of the grid by column and row.
+bool parse_cell(const char* text, MapCell* cell);
 
-// The big state of one export, off the stack: the maze copy and its pictures.
-struct MapWork {
-    MapMaze maze;
-    MapStats stats;
-    MapRoute route;
-    MapDrawing drawing;
-    MapVtt vtt;
-};
-
-// Writes the maze in w->maze (read from `in`, the name for messages) to out. 0, or an exit code
-// after one line on standard error.
-int map_write_export(MapWork* w, const char* in, const char* out, Format format,
-                     const ExportOptions& o);
-
+// corrix-map carve (carve.cpp).
 int map_carve_command(int argc, char** argv);

@@ -12,7 +12,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -49,14 +48,8 @@ void usage(FILE* to) {
             PROGRAM);
 }
 
-bool endswith(const char* name, const char* tail) {
-    size_t n = strlen(name);
-    size_t t = strlen(tail);
-    return n >= t && strcasecmp(name + n - t, tail) == 0;
-}
-
 // Reads the whole file into input; false with a message on stderr.
-bool readinput(const char* path, size_t* length) {
+bool read_input(const char* path, size_t* length) {
     FILE* in = input_open(path); // a FIFO nobody writes to reads as empty, not for ever
     if (in == nullptr) {
         fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM, path, strerror(errno));
@@ -89,7 +82,7 @@ bool readinput(const char* path, size_t* length) {
 // Outputs are written safely: to a temporary in the target's folder that takes the target's
 // place only once it is whole on the disk, so a failure or a kill leaves the old file (or none)
 // and a FIFO nobody reads fails at once instead of hanging. NULL when it cannot be opened.
-FILE* beginoutput(SafeFile* file, const char* path) {
+FILE* begin_output(SafeFile* file, const char* path) {
     if (safefile_open(file, path) == 0) {
         fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, strerror(errno));
         return nullptr;
@@ -101,7 +94,7 @@ FILE* beginoutput(SafeFile* file, const char* path) {
 // closing flush are seen (cairo's own file stream does not check the close).
 int pdf_errno;
 
-cairo_status_t pdfwrite(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t pdf_write(void* closure, const unsigned char* data, unsigned int length) {
     FILE* out = static_cast<FILE*>(closure);
     if (fwrite(data, 1, length, out) != length) {
         pdf_errno = errno != 0 ? errno : EIO;
@@ -120,7 +113,7 @@ constexpr unsigned long DOT_GLYPH = 1;
 constexpr double DOT_COLUMN_POINTS = 72.0 / 60.0;
 constexpr double PI = 3.14159265358979323846;
 
-cairo_status_t dotfontinit(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* extents) {
+cairo_status_t dot_font_init(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* extents) {
     extents->ascent = 0;
     extents->descent = 1;
     extents->height = 1;
@@ -144,9 +137,9 @@ cairo_status_t dotglyph(cairo_scaled_font_t*, unsigned long, cairo_t* cr,
 
 // The dot font at 1 point to the unit, without hinting: the glyphs stand exactly where the dots
 // are struck.
-void setdotfont(cairo_t* cr) {
+void set_dot_font(cairo_t* cr) {
     cairo_font_face_t* face = cairo_user_font_face_create();
-    cairo_user_font_face_set_init_func(face, dotfontinit);
+    cairo_user_font_face_set_init_func(face, dot_font_init);
     cairo_user_font_face_set_render_glyph_func(face, dotglyph);
     cairo_set_font_face(cr, face);
     cairo_font_face_destroy(face);
@@ -160,19 +153,19 @@ void setdotfont(cairo_t* cr) {
 }
 
 // Every page on one PDF surface, each dot the dot glyph.
-bool writepdf(const char* path, const PaperDots* result) {
+bool write_pdf(const char* path, const PaperDots* result) {
     static SafeFile file;
-    FILE* out = beginoutput(&file, path);
+    FILE* out = begin_output(&file, path);
     if (out == nullptr) {
         return false;
     }
     pdf_errno = 0;
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(pdfwrite, out, PAPER_WIDTH_POINTS, PAPER_HEIGHT_POINTS);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        pdf_write, out, PAPER_WIDTH_POINTS, PAPER_HEIGHT_POINTS);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, PROGRAM);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    setdotfont(cr);
+    set_dot_font(cr);
     static cairo_glyph_t glyphs[PAPER_COLUMNS];
     for (int16_t page = 0; page < paper_page_count(result); page++) {
         for (int16_t row = 0; row < PAPER_ROWS; row++) {
@@ -213,7 +206,7 @@ bool writepdf(const char* path, const PaperDots* result) {
 }
 
 // One pixel row of a PNG page, one bit a pixel, 1 white: the discs of the dot row it crosses.
-void pngrow(const PaperDots* result, int16_t page, int32_t y, png_byte* line) {
+void png_row(const PaperDots* result, int16_t page, int32_t y, png_byte* line) {
     memset(line, 0xFF, PNG_ROW_BYTES);
     int16_t row = static_cast<int16_t>(y / PNG_SCALE);
     const int32_t* span = DiscSpan[y % PNG_SCALE];
@@ -238,18 +231,18 @@ int png_errno;
     png_longjmp(png, 1);
 }
 
-void pngwarning(png_structp, png_const_charp) {}
+void png_warning(png_structp, png_const_charp) {}
 
-bool writepngpage(const char* path, const PaperDots* result, int16_t page) {
+bool write_png_page(const char* path, const PaperDots* result, int16_t page) {
     static SafeFile file;
-    FILE* out = beginoutput(&file, path);
+    FILE* out = begin_output(&file, path);
     if (out == nullptr) {
         return false;
     }
     png_failure[0] = '\0';
     png_errno = 0;
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngfailed, pngwarning);
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngfailed, png_warning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     static png_byte line[PNG_ROW_BYTES];
     // Set only after the last libpng call that can jump back here.
@@ -261,7 +254,7 @@ bool writepngpage(const char* path, const PaperDots* result, int16_t page) {
         png_set_pHYs(png, info, PNG_PIXELS_PER_METRE, PNG_PIXELS_PER_METRE, PNG_RESOLUTION_METER);
         png_write_info(png, info);
         for (int32_t y = 0; y < PNG_HEIGHT; y++) {
-            pngrow(result, page, y, line);
+            png_row(result, page, y, line);
             png_write_row(png, line);
         }
         png_write_end(png, info);
@@ -287,10 +280,10 @@ bool writepngpage(const char* path, const PaperDots* result, int16_t page) {
 }
 
 // A single page goes to OUT itself; several go to OUT with "-N" before ".png", N from 1.
-bool writepng(const char* path, const PaperDots* result) {
+bool write_png(const char* path, const PaperDots* result) {
     int16_t pages = paper_page_count(result);
     if (pages == 1) {
-        return writepngpage(path, result, 0);
+        return write_png_page(path, result, 0);
     }
     size_t stem = strlen(path) - 4;
     for (int16_t page = 0; page < pages; page++) {
@@ -301,7 +294,7 @@ bool writepng(const char* path, const PaperDots* result) {
             fprintf(stderr, "%s: output name too long: %s\n", PROGRAM, path);
             return false;
         }
-        if (!writepngpage(name, result, page)) {
+        if (!write_png_page(name, result, page)) {
             return false;
         }
     }
@@ -309,7 +302,7 @@ bool writepng(const char* path, const PaperDots* result) {
 }
 
 // The renderer's problems, one line each, after the input's name.
-void reportproblems(const char* path, const PaperDots* result) {
+void report_problems(const char* path, const PaperDots* result) {
     const char* line = result->messages;
     while (*line != '\0') {
         const char* end = strchr(line, '\n');
@@ -339,20 +332,20 @@ int main(int argc, char** argv) {
     }
     const char* in_name = argv[1];
     const char* out_name = argv[2];
-    bool pdf = endswith(out_name, ".pdf");
-    bool png = endswith(out_name, ".png");
+    bool pdf = ends_with(out_name, ".pdf");
+    bool png = ends_with(out_name, ".png");
     if (!pdf && !png) {
         fprintf(stderr, "%s: %s: the output name must end in .pdf or .png\n", PROGRAM, out_name);
         usage(stderr);
         return 2;
     }
     size_t length = 0;
-    if (!readinput(in_name, &length)) {
+    if (!read_input(in_name, &length)) {
         return 1;
     }
     paper_reset();
     paper_render(input, length, &paper);
-    reportproblems(in_name, &paper);
-    bool written = pdf ? writepdf(out_name, &paper) : writepng(out_name, &paper);
+    report_problems(in_name, &paper);
+    bool written = pdf ? write_pdf(out_name, &paper) : write_png(out_name, &paper);
     return written ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -445,4 +446,10 @@ bool outfile_operation() {
 
 void outfile_use_unnamed(bool use) {
     operations.use_unnamed = use;
+}
+
+bool ends_with(const char* name, const char* tail) {
+    size_t n = strlen(name);
+    size_t t = strlen(tail);
+    return n >= t && strcasecmp(name + n - t, tail) == 0;
 }

@@ -67,6 +67,9 @@ void safefile_abandon(SafeFile* file);
 // Writes a whole file safely from memory: -1 when done, 0 when not (nothing changed).
 int16_t safefile_write(const char* name, const void* data, size_t length);
 
+// True when name ends with tail, upper or lower case alike (a file name's extension).
+bool ends_with(const char* name, const char* tail);
+
 // For the tests of saving. While counting is on, every file operation of a safe write (and of
 // the callers that ask outfile_operation) is counted from 1; the k-th fails with EIO, or with
 // kill set, the process kills itself just before it. k = 0 turns failing off.

@@ -1,0 +1,166 @@
+// The export pipeline of corrix-map: loading a maze file, the format an output's name asks for,
+// and writing one export safely.
+#include "mapexport.h"
+
+#include "maps/cairo/mappaint.h"
+#include "maps/mapjson.h"
+#include "maps/mapoutput.h"
+#include "maptool.h"
+
+#include "files/mazefile.h"
+#include "model/maze.h"
+#include "platform/disk/outfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int map_tool_load(const char* name, MapMaze* maze) {
+    // The program's reader reports a file it cannot open on the text screen, which this
+    // tool has not got: the file is tried here first, so that the message names the reason.
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fprintf(stderr, "corrix-map: cannot open %s: %s\n", name, strerror(errno));
+        return EXIT_BAD_INPUT;
+    }
+    struct stat status;
+    bool directory = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    close(fd);
+    if (directory) {
+        fprintf(stderr, "corrix-map: cannot open %s: it is a directory\n", name);
+        return EXIT_BAD_INPUT;
+    }
+    maze_reset();
+    if (!readnodes(name)) {
+        fprintf(stderr, "corrix-map: cannot open %s\n", name);
+        return EXIT_BAD_INPUT;
+    }
+    map_take(maze);
+    if (maze->count == 0) {
+        fprintf(stderr, "corrix-map: %s holds no listed cell\n", name);
+        return EXIT_BAD_INPUT;
+    }
+    return 0;
+}
+
+Format map_format_of(const char* name) {
+    if (ends_with(name, ".svg")) {
+        return FORMAT_SVG;
+    }
+    if (ends_with(name, ".pdf")) {
+        return FORMAT_PDF;
+    }
+    if (ends_with(name, ".png")) {
+        return FORMAT_PNG;
+    }
+    if (ends_with(name, ".dd2vtt") || ends_with(name, ".uvtt")) {
+        return FORMAT_VTT;
+    }
+    if (ends_with(name, ".json")) {
+        return FORMAT_JSON;
+    }
+    return FORMAT_UNKNOWN;
+}
+
+int map_write_export(MapWork* w, const char* in, const char* out, Format format,
+                     const ExportOptions& o) {
+    MapFrame frame;
+    map_frame(&w->maze, o.whole, &frame);
+    const MapRoute* route = nullptr;
+    if (o.route || o.longest) {
+        MapCell from = o.route_from;
+        MapCell to = o.route_to;
+        if (o.longest) {
+            map_stats(&w->maze, &w->stats);
+            from = w->stats.longest_from;
+            to = w->stats.longest_to;
+        }
+        if (!map_route(&w->maze, from, to, &w->route)) {
+            fprintf(stderr, "corrix-map: %s: no route from %d,%d to %d,%d\n", in, from.x, from.y,
+                    to.x, to.y);
+            return EXIT_BAD_INPUT;
+        }
+        route = &w->route;
+    }
+    if (format == FORMAT_PNG || format == FORMAT_VTT) {
+        int64_t width = static_cast<int64_t>(frame.columns) * o.ppg;
+        int64_t height = static_cast<int64_t>(frame.rows) * o.ppg;
+        if (width > IMAGE_LIMIT || height > IMAGE_LIMIT) {
+            fprintf(stderr,
+                    "corrix-map: --ppg=%d makes a picture of %lld x %lld pixels; the limit is "
+                    "%d pixels a side\n",
+                    o.ppg, static_cast<long long>(width), static_cast<long long>(height),
+                    IMAGE_LIMIT);
+            return EXIT_USAGE;
+        }
+    }
+    MapDrawOptions draw{o.style, o.grid, route};
+    if (format == FORMAT_VTT) {
+        // The VTT picture is always the print style.
+        draw.style = STYLE_PRINT;
+    }
+    if (format != FORMAT_JSON) {
+        map_draw(&w->maze, &frame, &draw, &w->drawing);
+    }
+    MapPdfOptions pdf{o.paper_width, o.paper_height, o.cell};
+    if (format == FORMAT_PDF) {
+        MapSheets sheets;
+        if (!map_pdf_sheets(&w->drawing, &pdf, &sheets)) {
+            fprintf(stderr, "corrix-map: --cell: one cell does not fit on a sheet\n");
+            return EXIT_USAGE;
+        }
+    }
+
+    MapOutput output;
+    if (!map_output_open(&output, out)) {
+        fprintf(stderr, "corrix-map: cannot write %s: %s\n", out, strerror(errno));
+        return EXIT_BAD_INPUT;
+    }
+    if (!o.sync_each) {
+        map_output_defer_sync(&output);
+    }
+    bool ok = true;
+    switch (format) {
+    case FORMAT_SVG:
+        ok = map_write_svg(&w->drawing, o.ppg, output.stream);
+        break;
+    case FORMAT_PDF:
+        ok = map_write_pdf(&w->drawing, &pdf, output.stream);
+        break;
+    case FORMAT_PNG:
+        ok = map_write_png(&w->drawing, o.ppg, output.stream);
+        break;
+    case FORMAT_VTT: {
+        map_vtt(&w->maze, &frame, &w->vtt);
+        std::string image = map_png_base64(&w->drawing, o.ppg);
+        ok = !image.empty();
+        if (ok) {
+            std::string text = map_vtt_json(&w->vtt, &frame, o.ppg, image.c_str());
+            ok = fwrite(text.data(), 1, text.size(), output.stream) == text.size();
+        }
+        break;
+    }
+    default: {
+        map_stats(&w->maze, &w->stats);
+        std::string text = map_maze_json(&w->maze, &w->stats);
+        ok = fwrite(text.data(), 1, text.size(), output.stream) == text.size();
+        break;
+    }
+    }
+    if (!ok) {
+        int error = errno;
+        map_output_abandon(&output);
+        fprintf(stderr, "corrix-map: cannot write %s%s%s\n", out, error != 0 ? ": " : "",
+                error != 0 ? strerror(error) : "");
+        return EXIT_BAD_INPUT;
+    }
+    if (!map_output_commit(&output)) {
+        fprintf(stderr, "corrix-map: cannot write %s: %s\n", out, strerror(errno));
+        return EXIT_BAD_INPUT;
+    }
+    return 0;
+}

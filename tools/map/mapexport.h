@@ -1,0 +1,50 @@
+// The export pipeline of corrix-map: a maze file read with the program's own reader, and one
+// output written in the format its name asks for. The export and carve commands both use it.
+#pragma once
+#include "maps/analysis.h"
+#include "maps/drawing.h"
+#include "maps/mapmaze.h"
+#include "maps/vtt.h"
+
+#include <cstdint>
+
+constexpr int32_t DEFAULT_PPG = 100;
+constexpr int32_t IMAGE_LIMIT = 16384; // pixels a side
+
+// Reads a maze file with the program's own reader into the model and copies it to maze.
+// 0, or EXIT_BAD_INPUT after one line on standard error naming the file.
+int map_tool_load(const char* name, MapMaze* maze);
+
+enum Format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_VTT, FORMAT_JSON, FORMAT_UNKNOWN };
+
+// The format an output's name asks for (upper or lower case alike).
+Format map_format_of(const char* name);
+
+struct ExportOptions {
+    int16_t style = STYLE_PRINT;
+    int16_t grid = -1;
+    int32_t ppg = DEFAULT_PPG;
+    int16_t whole = 0;
+    bool route = false;
+    bool longest = false;
+    MapCell route_from{0, 0};
+    MapCell route_to{0, 0};
+    double paper_width = 595.2756; // A4, 210 x 297 mm
+    double paper_height = 841.8898;
+    double cell = 0.0;
+    bool sync_each = true; // see MapOutput
+};
+
+// The big state of one export, off the stack: the maze copy and its pictures.
+struct MapWork {
+    MapMaze maze;
+    MapStats stats;
+    MapRoute route;
+    MapDrawing drawing;
+    MapVtt vtt;
+};
+
+// Writes the maze in w->maze (read from `in`, the name for messages) to out. 0, or an exit code
+// after one line on standard error.
+int map_write_export(MapWork* w, const char* in, const char* out, Format format,
+                     const ExportOptions& o);
