@@ -36,6 +36,7 @@ Operations operations{false, 0, 0, false, true};
 bool copy_name(char* buffer, size_t size, const char* name) {
     size_t length = strnlen(name, size);
     if (length >= size) {
+        errno = ENAMETOOLONG;
         return false;
     }
     memcpy(buffer, name, length + 1);
@@ -50,6 +51,7 @@ bool folder_of(const char* path, char* folder, size_t size) {
     }
     size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
     if (length >= size) {
+        errno = ENAMETOOLONG;
         return false;
     }
     memcpy(folder, path, length);
@@ -68,12 +70,36 @@ bool in_proc(const char* path) {
     return strcmp(real, "/proc") == 0 || strncmp(real, "/proc/", 6) == 0;
 }
 
+// Whether the link at path (link describes it) may be followed, by the rule the kernel keeps
+// for shared folders (fs.protected_symlinks): in a folder that is sticky and world-writable,
+// such as /tmp, only a link of the process's own user or of the folder's owner is followed,
+// so nobody can plant a link there that makes the program replace a file of their choosing.
+// The rule is applied here because the links are followed here, not by the kernel.
+bool link_may_be_followed(const char* path, const struct stat* link) {
+    char folder[OUTFILE_PATH_SIZE];
+    struct stat status;
+    if (!folder_of(path, folder, sizeof folder) || stat(folder, &status) != 0) {
+        return false;
+    }
+    bool shared = (status.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (!shared || link->st_uid == geteuid() || link->st_uid == status.st_uid) {
+        return true;
+    }
+    errno = EACCES;
+    return false;
+}
+
 // Follows symbolic links from name to the final target. 1 when nothing is there (a file is to
 // be created), 2 when something is (status describes it), 3 when the path reaches one of the
 // process's open files through /proc (/dev/stdout, /dev/fd/N: status describes the open file),
-// 0 for a loop, a link that cannot be read or a path that cannot be looked at.
+// 0 for a loop, a link that cannot be read or may not be followed, or a path that cannot be
+// looked at (errno says why).
 int16_t follow_links(const char* name, char* target, size_t size, struct stat* status) {
-    if (!copy_name(target, size, name) || target[0] == '\0') {
+    if (!copy_name(target, size, name)) {
+        return 0;
+    }
+    if (target[0] == '\0') {
+        errno = ENOENT;
         return 0;
     }
     for (int16_t hop = 0; hop <= LINK_HOPS; hop++) {
@@ -82,6 +108,9 @@ int16_t follow_links(const char* name, char* target, size_t size, struct stat* s
         }
         if (!S_ISLNK(status->st_mode)) {
             return 2;
+        }
+        if (!link_may_be_followed(target, status)) {
+            return 0;
         }
         // The links under /proc name open files, not paths: their text ("pipe:[N]", or a
         // file's name that may since have gone) is not to be followed. Only the system can
@@ -92,6 +121,10 @@ int16_t follow_links(const char* name, char* target, size_t size, struct stat* s
         char link[OUTFILE_PATH_SIZE];
         ssize_t length = readlink(target, link, sizeof link - 1);
         if (length <= 0) {
+            return 0;
+        }
+        if (length == static_cast<ssize_t>(sizeof link - 1)) { // it may have been cut
+            errno = ENAMETOOLONG;
             return 0;
         }
         link[length] = '\0';
@@ -108,6 +141,7 @@ int16_t follow_links(const char* name, char* target, size_t size, struct stat* s
         }
         int written = snprintf(target, size, "%s/%s", folder, link);
         if (written < 0 || static_cast<size_t>(written) >= size) {
+            errno = ENAMETOOLONG;
             return 0;
         }
     }
@@ -150,6 +184,25 @@ void random_suffix(char* text) {
     }
 }
 
+// The name of a named temporary: the target's name, a dot and six X to be replaced by letters
+// and digits, the target's part cut short where the whole would be longer than a name may be.
+bool temporary_name(char* temporary, size_t size, const char* target) {
+    const char* slash = strrchr(target, '/');
+    size_t base = strlen(slash != nullptr ? slash + 1 : target);
+    size_t keep = strlen(target);
+    size_t suffix = strlen(SUFFIX);
+    if (base + suffix > NAME_MAX) {
+        keep -= base + suffix - NAME_MAX;
+    }
+    int length = snprintf(temporary, size, "%.*s%s", static_cast<int>(keep), target, SUFFIX);
+    if (length < 0 || static_cast<size_t>(length) >= size) {
+        temporary[0] = '\0';
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
+}
+
 void sync_folder(const char* target) {
     char folder[OUTFILE_PATH_SIZE];
     if (!folder_of(target, folder, sizeof folder)) {
@@ -182,14 +235,12 @@ bool place_unnamed(SafeFile* file) {
     if (!outfile_operation()) {
         return false;
     }
-    int length = snprintf(file->temporary, sizeof file->temporary, "%s%s", file->target, SUFFIX);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof file->temporary) {
-        file->temporary[0] = '\0';
-        return false;
-    }
     bool linked = false;
     for (int16_t attempt = 0; attempt < NAME_ATTEMPTS && !linked; attempt++) {
-        random_suffix(file->temporary + length - 6);
+        if (!temporary_name(file->temporary, sizeof file->temporary, file->target)) {
+            return false;
+        }
+        random_suffix(file->temporary + strlen(file->temporary) - 6);
         linked = linkat(AT_FDCWD, source, AT_FDCWD, file->temporary, AT_SYMLINK_FOLLOW) == 0;
         if (!linked && errno != EEXIST) {
             break;
@@ -231,8 +282,17 @@ FILE* input_open(const char* path) {
 }
 
 FILE* output_open(const char* path, bool append) {
+    // The links are followed here, by the rule for shared folders, and the final target is
+    // opened without following another one: a link planted there meanwhile is refused. Only
+    // the links of /proc, which stand for open files, are left to the system.
+    char target[OUTFILE_PATH_SIZE];
+    struct stat status;
+    int16_t found = follow_links(path, target, sizeof target, &status);
+    if (found == 0) {
+        return nullptr;
+    }
     int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    int fd = open(path, flags, 0666);
+    int fd = open(target, found == 3 ? flags : flags | O_NOFOLLOW, 0666);
     if (fd < 0) {
         return nullptr;
     }
@@ -252,6 +312,14 @@ FILE* output_open_in_place(const char* path) {
     struct stat status;
     bool regular = stat(path, &status) == 0 && S_ISREG(status.st_mode);
     return output_open(path, regular);
+}
+
+const char* output_failure(const char* path, int error) {
+    struct stat status;
+    if (error == ENXIO && stat(path, &status) == 0 && S_ISFIFO(status.st_mode)) {
+        return "it is a FIFO that nobody reads";
+    }
+    return strerror(error);
 }
 
 OutputTarget output_target(const char* name, char* target, size_t size) {
@@ -321,10 +389,7 @@ int16_t safefile_open(SafeFile* file, const char* name) {
         file->unnamed = fd >= 0 ? -1 : 0;
     }
     if (fd < 0) {
-        int length =
-            snprintf(file->temporary, sizeof file->temporary, "%s%s", file->target, SUFFIX);
-        if (length < 0 || static_cast<size_t>(length) >= sizeof file->temporary) {
-            file->temporary[0] = '\0';
+        if (!temporary_name(file->temporary, sizeof file->temporary, file->target)) {
             return 0;
         }
         fd = mkostemp(file->temporary, O_CLOEXEC);

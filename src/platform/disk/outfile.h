@@ -13,8 +13,9 @@ constexpr int32_t OUTFILE_PATH_SIZE = 4096; // the system's longest path, the ze
 FILE* input_open(const char* path);
 
 // Opens path for writing without waiting for a reader: a FIFO that has none fails at once
-// (errno ENXIO) instead of hanging. Once open, writes wait as usual. append adds to the end,
-// else the file is created or emptied. nullptr on failure, with errno set.
+// (errno ENXIO) instead of hanging. Links are followed as output_target says. Once open, writes
+// wait as usual. append adds to the end, else the file is created or emptied. nullptr on failure,
+// with errno set.
 FILE* output_open(const char* path, bool append);
 
 // Opens path for writing in place, without waiting for a reader: a FIFO or a device as
@@ -22,9 +23,13 @@ FILE* output_open(const char* path, bool append);
 // (/dev/stdout sent to a file) at its end, never emptied. nullptr on failure, errno set.
 FILE* output_open_in_place(const char* path);
 
+// Why writing path failed with error, in words for a message: the system's own, but for a
+// FIFO that nobody reads (ENXIO), which is called that.
+const char* output_failure(const char* path, int error);
+
 enum OutputTarget : int16_t {
     TARGET_REFUSED = 0, // a directory, a link loop, a path that leads nowhere, a file or
-                        // folder that may not be written
+                        // folder that may not be written, a link that may not be followed
     TARGET_NEW = 1,     // nothing there yet: a file will be created
     TARGET_FILE = 2,    // a regular file: it will be replaced
     TARGET_OTHER = 3,   // a FIFO, a device or an open stream of the process (/dev/stdout):
@@ -33,7 +38,10 @@ enum OutputTarget : int16_t {
 
 // What writing name safely would write to, changing nothing: symbolic links are followed to
 // their final target (a dangling link names the file to create), whose full path goes into
-// target when it is not null (size bytes).
+// target when it is not null (size bytes). Every output follows links this way, and as the
+// system does for its own shared folders: in a sticky folder that everybody may write (/tmp)
+// a link is followed only when it belongs to the process's user or to the folder's owner;
+// any other is refused (errno EACCES). A path too long for the system fails with ENAMETOOLONG.
 OutputTarget output_target(const char* name, char* target, size_t size);
 
 // A file being written safely. The content goes to stream; until safefile_commit nothing that
