@@ -117,7 +117,7 @@ int map_write_export(MapWork* w, const char* in, const char* out, Format format,
 
     MapOutput output;
     if (!map_output_open(&output, out)) {
-        fprintf(stderr, "corrix-map: cannot write %s: %s\n", out, strerror(errno));
+        fprintf(stderr, "corrix-map: cannot write %s: %s\n", out, output_failure(out, errno));
         return EXIT_BAD_INPUT;
     }
     if (!o.sync_each) {

@@ -31,7 +31,7 @@ constexpr int32_t PNG_ROW_BYTES = (PNG_WIDTH + 7) / 8;
 constexpr png_uint_32 PNG_PIXELS_PER_METRE = 14173; // 360 per inch
 
 // The disc: for each of its 5 pixel rows, the first and last pixel it covers.
-constexpr int32_t DiscSpan[PNG_SCALE][2] = {{1, 3}, {0, 4}, {0, 4}, {0, 4}, {1, 3}};
+constexpr int32_t DISC_SPANS[PNG_SCALE][2] = {{1, 3}, {0, 4}, {0, 4}, {0, 4}, {1, 3}};
 
 uint8_t input[INPUT_LIMIT + 1];
 
@@ -84,7 +84,7 @@ bool read_input(const char* path, size_t* length) {
 // and a FIFO nobody reads fails at once instead of hanging. NULL when it cannot be opened.
 FILE* begin_output(SafeFile* file, const char* path) {
     if (safefile_open(file, path) == 0) {
-        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, strerror(errno));
+        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, output_failure(path, errno));
         return nullptr;
     }
     return file->stream;
@@ -209,7 +209,7 @@ bool write_pdf(const char* path, const PaperDots* result) {
 void png_row(const PaperDots* result, int16_t page, int32_t y, png_byte* line) {
     memset(line, 0xFF, PNG_ROW_BYTES);
     int16_t row = static_cast<int16_t>(y / PNG_SCALE);
-    const int32_t* span = DiscSpan[y % PNG_SCALE];
+    const int32_t* span = DISC_SPANS[y % PNG_SCALE];
     for (int16_t column = 0; column < PAPER_COLUMNS; column++) {
         if (paper_dot(result, page, row, column) == 0) {
             continue;

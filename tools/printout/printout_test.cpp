@@ -157,11 +157,11 @@ void expectsamedots(const std::vector<uint8_t>& rendered, const std::vector<uint
 }
 
 // ESC A 8; columns 0..2 as 0x80, 0x01, 0xFF; LF CR; then one dot at the left of the next line.
-const std::vector<uint8_t> SmallStream = {27,   'A', 8,  27, 'K', 3, 0, 0x80, 0x01,
-                                          0xFF, 10,  13, 27, 'K', 1, 0, 0x80};
+const std::vector<uint8_t> SMALL_STREAM = {27,   'A', 8,  27, 'K', 3, 0, 0x80, 0x01,
+                                           0xFF, 10,  13, 27, 'K', 1, 0, 0x80};
 
 TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
-    std::string in = writestream("in.prn", SmallStream);
+    std::string in = writestream("in.prn", SMALL_STREAM);
     const std::vector<std::vector<std::string>> cases = {
         {}, {in}, {in, path("out.pdf"), "extra"}, {in, path("out.txt")}, {in, path("outpng")}};
     for (const auto& args : cases) {
@@ -175,7 +175,7 @@ TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
 }
 
 TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
-    std::string in = writestream("in.prn", SmallStream);
+    std::string in = writestream("in.prn", SMALL_STREAM);
     Outcome missing = run({path("missing.prn"), path("out.png")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.errors.find("cannot open"), std::string::npos) << missing.errors;
@@ -187,6 +187,15 @@ TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
         Outcome r = run({in, path(name)});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.errors.find("cannot write"), std::string::npos) << r.errors;
+    }
+    // A name longer than a folder may hold is refused in the system's words.
+    for (const char* extension : {".png", ".pdf"}) {
+        std::string name = path((std::string(300, 'n') + extension).c_str());
+        SCOPED_TRACE(extension);
+        Outcome r = run({in, name});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.errors.find("cannot write " + name + ": File name too long"), std::string::npos)
+            << r.errors;
     }
     // A full disk: the program says so and fails.
     for (const char* name : {"full.png", "full.pdf"}) {
@@ -202,7 +211,7 @@ TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
 // old bytes, and a FIFO that nobody reads fails at once instead of hanging the program; an
 // input FIFO that nobody writes to reads as an empty stream (a blank page) at once.
 TEST_F(PrintoutTest, OutputsAreReplacedWholeAndFifosNeverHang) {
-    std::string in = writestream("in.prn", SmallStream);
+    std::string in = writestream("in.prn", SMALL_STREAM);
     for (const char* name : {"old.png", "old.pdf"}) {
         SCOPED_TRACE(name);
         std::string target = path(name);
@@ -219,7 +228,9 @@ TEST_F(PrintoutTest, OutputsAreReplacedWholeAndFifosNeverHang) {
         ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0);
         Outcome r = run({in, path(name)});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.errors.find("cannot write " + path(name)), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find("cannot write " + path(name) + ": it is a FIFO that nobody reads"),
+                  std::string::npos)
+            << r.errors;
     }
     ASSERT_EQ(mkfifo(path("unwritten.prn").c_str(), 0600), 0);
     Outcome unwritten = run({path("unwritten.prn"), path("blank.png")});
@@ -232,7 +243,7 @@ TEST_F(PrintoutTest, OutputsAreReplacedWholeAndFifosNeverHang) {
 }
 
 TEST_F(PrintoutTest, PngPageHoldsTheDotsOfTheStream) {
-    std::string in = writestream("in.prn", SmallStream);
+    std::string in = writestream("in.prn", SMALL_STREAM);
     Outcome r = run({in, path("out.png")});
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
@@ -295,7 +306,7 @@ TEST_F(PrintoutTest, SeveralPngPagesAreNumbered) {
 }
 
 TEST_F(PrintoutTest, PdfHasOnePageForEachSheet) {
-    std::string one = writestream("one.prn", SmallStream);
+    std::string one = writestream("one.prn", SMALL_STREAM);
     std::string two = writestream("two.prn", {27, 'K', 1, 0, 0x80, 12, 27, 'K', 1, 0, 0x80});
     struct Case {
         std::string in;
