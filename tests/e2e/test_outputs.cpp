@@ -110,6 +110,90 @@ TEST(Outputs, AFifoWithNoReaderFailsAtOnceWithItsOutputsMessage) {
     EXPECT_EQ(count_lines(run.err), 1);
 }
 
+// A link that another user planted in a shared sticky folder (as /tmp is) is never followed:
+// every output through it is refused with its output's own message, and the file it leads to
+// stays as it was. The user's own link there is followed.
+TEST(Outputs, NoOutputFollowsALinkAnotherUserPlantedInASharedFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a link to another user";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string script;
+        int exit_code;
+        std::string in_transcript; // "" when none is expected
+        std::string on_stderr;     // "" when standard error stays empty
+    } cases[] = {
+        {"the save prompt",
+         {},
+         "Sshared/planted<enter><esc>Y",
+         0,
+         "\\aCould Not Open 'shared/planted' For Write...\\n",
+         ""},
+        {"-o",
+         {"-oshared/planted"},
+         "S<enter><esc>Y",
+         0,
+         "Could not open output file 'shared/planted'",
+         ""},
+        {"the printer",
+         {"--printer=shared/planted"},
+         "P<esc>Y",
+         0,
+         "\\aPrinter Not Ready: Dump Abandoned...\\n",
+         ""},
+        {"the screenshot",
+         {"--screenshot=shared/planted"},
+         "<esc>Y",
+         0,
+         "",
+         "cannot write screenshot 'shared/planted'"},
+        {"a scripted shot", {}, "<shot shared/planted><esc>Y", 0, "", "could not write the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(mkdir(dir.file("shared").c_str(), 01777), 0);
+        ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+        dir.write("victim.dat", "precious");
+        ASSERT_EQ(symlink("../victim.dat", dir.file("shared/planted").c_str()), 0);
+        ASSERT_EQ(lchown(dir.file("shared/planted").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        std::vector<std::string> args = {"--transcript=t.txt", "-n5", "--seed=1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CorrixRun run = run_corrix(dir, args, c.script);
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        if (!c.in_transcript.empty()) {
+            EXPECT_NE(dir.read("t.txt").find(c.in_transcript), std::string::npos);
+        }
+        if (c.on_stderr.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(c.on_stderr), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(dir.read("victim.dat"), "precious");
+        EXPECT_TRUE(fs::is_symlink(dir.file("shared/planted")));
+
+        // The same link made the user's own is followed.
+        ASSERT_EQ(lchown(dir.file("shared/planted").c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+        run = run_corrix(dir, args, c.script);
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(dir.read("victim.dat"), "precious");
+    }
+    // A transcript through the planted link cannot be created: one line, exit code 2.
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("shared").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+    dir.write("victim.dat", "precious");
+    ASSERT_EQ(symlink("../victim.dat", dir.file("shared/planted").c_str()), 0);
+    ASSERT_EQ(lchown(dir.file("shared/planted").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    CorrixRun run = run_corrix(dir, {"--transcript=shared/planted", "-n5"}, "<esc>Y");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("cannot create transcript 'shared/planted'"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.read("victim.dat"), "precious");
+}
+
 // A transcript that cannot be written (here every write fails) ends the run with a line on
 // standard error and exit code 2, as one that cannot be created does.
 TEST(Outputs, ATranscriptWriteThatFailsEndsTheRunWithCodeTwo) {
