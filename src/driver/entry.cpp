@@ -108,7 +108,31 @@ void echo_screen() {
 
 } // namespace
 
+namespace {
+
+// A message of the platform's ("corrix: ...") under the name of the program that runs.
+void report(const EntryProgram* program, const char* message) {
+    const char* own = "corrix: ";
+    if (strncmp(message, own, strlen(own)) == 0) {
+        fprintf(stderr, "%s: %s\n", program->name, message + strlen(own));
+    } else {
+        fprintf(stderr, "%s\n", message);
+    }
+}
+
+[[noreturn]] void run_corrix(int argc, char** argv) {
+    corrixmain(argc, argv);
+}
+
+} // namespace
+
 int corrix_run(int argc, char** argv) {
+    static const EntryProgram CORRIX = {"corrix", platformopts_help, platformopts_version, nullptr,
+                                        run_corrix};
+    return corrix_run_program(argc, argv, &CORRIX);
+}
+
+int corrix_run_program(int argc, char** argv, const EntryProgram* program) {
     char message[512];
     // A FIFO whose reader has gone makes a write fail (and be reported as failed) instead of
     // killing the program.
@@ -116,19 +140,19 @@ int corrix_run(int argc, char** argv) {
     platformopts_reset();
     keyscript_reset();
     if (!platformopts_parse(&argc, argv, message, sizeof message)) {
-        fprintf(stderr, "%s\n", message);
+        report(program, message);
         return 2;
     }
     if (platform_options.help) {
-        fputs(platformopts_help(), stdout);
+        fputs(program->help(), stdout);
         return 0;
     }
     if (platform_options.version) {
-        fputs(platformopts_version(), stdout);
+        fputs(program->version(), stdout);
         return 0;
     }
     if (!platformopts_enter_dir(message, sizeof message)) {
-        fprintf(stderr, "%s\n", message);
+        report(program, message);
         return 2;
     }
     if (platform_options.keys[0] != '\0') {
@@ -140,19 +164,25 @@ int corrix_run(int argc, char** argv) {
         if (!keyscript_parse(script_text, length, message, sizeof message)) {
             const char* name =
                 strcmp(platform_options.keys, "-") == 0 ? "standard input" : platform_options.keys;
-            fprintf(stderr, "corrix: %.300s: %s\n", name, message);
+            fprintf(stderr, "%s: %.300s: %s\n", program->name, name, message);
             return 2;
         }
     }
     corrix_reset();
+    if (program->prepare != nullptr) {
+        int prepared = program->prepare(argc, argv);
+        if (prepared != 0) {
+            return prepared;
+        }
+    }
     if (platform_options.transcript[0] != '\0' && !transcript_open(platform_options.transcript)) {
-        fprintf(stderr, "corrix: cannot create transcript '%.300s': %s\n",
+        fprintf(stderr, "%s: cannot create transcript '%.300s': %s\n", program->name,
                 platform_options.transcript, strerror(errno));
         return 2;
     }
     host_set_scaling(platform_options.scaling == 1 ? HOST_SCALING_FIT : HOST_SCALING_WHOLE);
     if (!host_open(platform_options.headless, platform_options.scale, message, sizeof message)) {
-        fprintf(stderr, "%s\n", message);
+        report(program, message);
         transcript_close();
         return 2;
     }
@@ -161,13 +191,14 @@ int corrix_run(int argc, char** argv) {
 
     int code = 0;
     try {
-        corrixmain(argc, argv);
+        program->run(argc, argv);
     } catch (const ProgramExit& end) {
         code = end.code;
     }
 
     if (platform_options.screenshot[0] != '\0' && !screenshot_write(platform_options.screenshot)) {
-        fprintf(stderr, "corrix: cannot write screenshot '%s'\n", platform_options.screenshot);
+        fprintf(stderr, "%s: cannot write screenshot '%s'\n", program->name,
+                platform_options.screenshot);
     }
     if (out_stream != nullptr) {
         fflush(out_stream);

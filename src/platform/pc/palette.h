@@ -11,5 +11,6 @@ constexpr int16_t COLOR_RED = 4;
 constexpr int16_t COLOR_LIGHT_GREY = 7;
 constexpr int16_t COLOR_DARK_GREY = 8;
 constexpr int16_t COLOR_LIGHT_BLUE = 9;
+constexpr int16_t COLOR_LIGHT_GREEN = 10;
 constexpr int16_t COLOR_YELLOW = 14;
 constexpr int16_t COLOR_WHITE = 15;

@@ -1,0 +1,452 @@
+// corrix-walk: walks a saved maze, or one carved as corrix --seed=N -nN carves it, from one end
+// of its longest shortest route to the other, in the first person. Its own options are taken
+// out first; the platform's entry takes the rest, opens the window or runs headless, and
+// plays the key script.
+#include "walk/walkrun.h"
+
+#include "console/console.h"
+#include "display/screen.h"
+#include "driver/entry.h"
+#include "files/mazefile.h"
+#include "maps/analysis.h"
+#include "maps/batch.h"
+#include "model/carver.h"
+#include "model/maze.h"
+#include "platform/glue/program.h"
+#include "platform/harness/keyscript.h"
+#include "platform/harness/platformopts.h"
+#include "platform/host/host.h"
+#include "platform/host/keycodes.h"
+#include "walk/autowalk.h"
+#include "walk/walker.h"
+#include "walk/walkscreen.h"
+#include "walk/walkview.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int EXIT_FILE = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int16_t ANIMATION_FRAME_MS = 16;
+// A left-hand walk that has taken this many actions without reaching the exit goes round an
+// island for ever: it begins again (a carved maze: the next seed's).
+constexpr int32_t AUTO_GIVE_UP = 16 * static_cast<int32_t>(MAXNODES);
+constexpr int16_t MAX_OWN_WORDS = 64;
+
+struct WalkOptions {
+    const char* file; // null: carve
+    int16_t cells;
+    bool start_given;
+    bool exit_given;
+    MapCell start;
+    MapCell exit;
+    bool automatic;
+    uint16_t seed;                        // the carved maze's
+    const char* own_words[MAX_OWN_WORDS]; // the walk's "--" words, taken out before the entry
+    int16_t own_count;
+};
+
+WalkOptions options;
+int16_t map_shown = 0;
+
+__attribute__((format(printf, 1, 2))) int usage_error(const char* format, ...) {
+    fprintf(stderr, "corrix-walk: ");
+    va_list values;
+    va_start(values, format);
+    vfprintf(stderr, format, values);
+    va_end(values);
+    fprintf(stderr, " (see corrix-walk --help)\n");
+    return EXIT_USAGE;
+}
+
+// "X,Y": a cell of the grid by column and row.
+bool parse_cell(const char* text, MapCell* cell) {
+    char* end = nullptr;
+    errno = 0;
+    long x = strtol(text, &end, 10);
+    if (end == text || *end != ',' || errno != 0) {
+        return false;
+    }
+    const char* second = end + 1;
+    long y = strtol(second, &end, 10);
+    if (end == second || *end != '\0' || errno != 0 || x < 0 || x >= GRID_COLUMNS || y < 0 ||
+        y >= GRID_ROWS) {
+        return false;
+    }
+    *cell = MapCell{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return true;
+}
+
+bool is_own_word(const char* word) {
+    return strncmp(word, "--start", 7) == 0 || strncmp(word, "--exit", 6) == 0 ||
+           strcmp(word, "--auto") == 0;
+}
+
+int parse_own_word(const char* word) {
+    if (strcmp(word, "--auto") == 0) {
+        options.automatic = true;
+        return 0;
+    }
+    bool start = strncmp(word, "--start", 7) == 0;
+    const char* name = start ? "--start" : "--exit";
+    const char* rest = word + strlen(name);
+    if (*rest != '=') {
+        return usage_error("unknown option '%s'", word);
+    }
+    MapCell cell;
+    if (!parse_cell(rest + 1, &cell)) {
+        return usage_error("bad value '%s' for %s (X,Y with columns 0..59 and rows 0..44)",
+                           rest + 1, name);
+    }
+    if (start) {
+        options.start_given = true;
+        options.start = cell;
+    } else {
+        options.exit_given = true;
+        options.exit = cell;
+    }
+    return 0;
+}
+
+// The file is tried first, so that a message can name the reason (the program's reader
+// reports a file it cannot open on the screen only).
+int load_file(const char* name) {
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fprintf(stderr, "corrix-walk: cannot open %s: %s\n", name, strerror(errno));
+        return EXIT_FILE;
+    }
+    struct stat status;
+    bool directory = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    close(fd);
+    if (directory) {
+        fprintf(stderr, "corrix-walk: cannot open %s: it is a directory\n", name);
+        return EXIT_FILE;
+    }
+    maze_reset();
+    if (!readnodes(name)) {
+        fprintf(stderr, "corrix-walk: cannot open %s\n", name);
+        return EXIT_FILE;
+    }
+    return 0;
+}
+
+void carve(uint16_t seed) {
+    MapCarveSettings settings{options.cells, DEFAULT_WALL_CHANCE, DEFAULT_DOOR_CHANCE,
+                              DEFAULT_ARCH_CHANCE};
+    map_carve(seed, &settings);
+    walk_take_maze();
+    autowalk_reset();
+}
+
+// The ends the options name, or those of the longest shortest route. 0, or the usage error's
+// exit code when a named cell is not listed or the two are not joined; with fall_back such
+// ends give way to the longest route's instead.
+int choose_ends(bool fall_back) {
+    static MapStats stats;
+    const MapMaze* maze = &walk_state.maze;
+    map_stats(maze, &stats);
+    MapCell start = options.start_given ? options.start : stats.longest_from;
+    MapCell exit = options.exit_given ? options.exit : stats.longest_to;
+    bool given = options.start_given || options.exit_given;
+    const char* names[2] = {"--start", "--exit"};
+    MapCell cells[2] = {start, exit};
+    for (int16_t k = 0; k < 2; k++) {
+        if (map_listed(maze, cells[k].x, cells[k].y) == 0) {
+            if (fall_back && given) {
+                options.start_given = options.exit_given = false;
+                return choose_ends(true);
+            }
+            return usage_error("%s=%d,%d: that cell is not listed in the maze", names[k],
+                               cells[k].x, cells[k].y);
+        }
+    }
+    if (!walk_set_ends(start, exit)) {
+        if (fall_back && given) {
+            options.start_given = options.exit_given = false;
+            return choose_ends(true);
+        }
+        return usage_error("no route joins the start %d,%d and the exit %d,%d", start.x, start.y,
+                           exit.x, exit.y);
+    }
+    return 0;
+}
+
+int prepare(int argc, char** argv) {
+    for (int16_t i = 0; i < options.own_count; i++) {
+        int code = parse_own_word(options.own_words[i]);
+        if (code != 0) {
+            return code;
+        }
+    }
+    for (int i = 1; i < argc; i++) {
+        const char* word = argv[i];
+        if (strncmp(word, "-n", 2) == 0) {
+            char* end = nullptr;
+            errno = 0;
+            long cells = strtol(word + 2, &end, 10);
+            if (end == word + 2 || *end != '\0' || errno != 0 || cells < 1 || cells > INT16_MAX) {
+                return usage_error("bad value '%s' for -n (the number of cells, 1 to 32767)",
+                                   word + 2);
+            }
+            options.cells = static_cast<int16_t>(cells);
+        } else if (word[0] == '-' && word[1] != '\0') {
+            return usage_error("unknown option '%s'", word);
+        } else if (options.file == nullptr) {
+            options.file = word;
+        } else {
+            return usage_error("one maze file only, not '%s'", word);
+        }
+    }
+    if (options.file != nullptr) {
+        int loaded = load_file(options.file);
+        if (loaded != 0) {
+            return loaded;
+        }
+        walk_take_maze();
+        if (walk_state.maze.count == 0) {
+            fprintf(stderr, "corrix-walk: %s holds no listed cell\n", options.file);
+            return EXIT_FILE;
+        }
+    } else {
+        options.seed = platform_options.seed_given
+                           ? platform_options.seed
+                           : static_cast<uint16_t>(static_cast<uint64_t>(time(nullptr)) & 0xFFFFu);
+        carve(options.seed);
+    }
+    return choose_ends(false);
+}
+
+// The walk after the exit: a carved maze gives way to the next seed's; a file's is walked
+// again. Ends named by the options stand while the new maze lists and joins them.
+void next_walk() {
+    if (options.file == nullptr) {
+        options.seed++;
+        carve(options.seed);
+        choose_ends(true);
+    } else {
+        walk_restart();
+        autowalk_reset();
+    }
+}
+
+void draw_screen(const WalkEye* eye) {
+    if (map_shown != 0) {
+        walk_draw_map();
+    } else {
+        walk_draw_view(eye);
+    }
+    walk_show_status();
+}
+
+void draw_settled() {
+    WalkEye eye;
+    walk_eye_settled(&eye);
+    draw_screen(&eye);
+}
+
+// A step or a turn shown as it happens, in a window with no key script at the keys; a key
+// script's pictures see the settled view only.
+void animate(int16_t from_x, int16_t from_y, int16_t from_heading) {
+    const WalkState& w = walk_state;
+    if (host_headless() || keyscript_active() || map_shown != 0 ||
+        (from_x == w.x && from_y == w.y && from_heading == w.heading)) {
+        return;
+    }
+    uint64_t begun = ticks_ms();
+    for (;;) {
+        uint64_t passed = ticks_ms() - begun;
+        if (passed >= static_cast<uint64_t>(WALK_ANIMATION_MS)) {
+            return;
+        }
+        WalkEye eye;
+        walk_eye_between(from_x, from_y, from_heading, w.x, w.y, w.heading,
+                         static_cast<double>(passed) / WALK_ANIMATION_MS, &eye);
+        draw_screen(&eye);
+        pause_ms(ANIMATION_FRAME_MS);
+    }
+}
+
+void bell() {
+    print_text("\a");
+}
+
+// One key of the walk; an extended key arrives as 0 and then its scan code.
+void take_key(int16_t code) {
+    WalkState& w = walk_state;
+    int16_t scan = code == 0 ? read_key() : 0;
+    if (code == KEY_ESC) {
+        program_exit(0);
+    }
+    if (w.at_exit != 0 && !options.automatic) {
+        next_walk();
+        return;
+    }
+    int16_t from_x = w.x;
+    int16_t from_y = w.y;
+    int16_t from_heading = w.heading;
+    if (code == 'm' || code == 'M') {
+        map_shown = map_shown != 0 ? 0 : -1;
+    } else if (code == 'r' || code == 'R') {
+        walk_restart();
+        autowalk_reset();
+    } else if (options.automatic) {
+        return;
+    } else if ((code == 0 && scan == SCAN_UP) || code == 'w' || code == 'W') {
+        if (walk_forward() == MOVE_BUMPED) {
+            bell();
+        }
+    } else if ((code == 0 && scan == SCAN_DOWN) || code == 's' || code == 'S') {
+        if (walk_back() == MOVE_BUMPED) {
+            bell();
+        }
+    } else if ((code == 0 && scan == SCAN_LEFT) || code == 'a' || code == 'A') {
+        walk_turn_left();
+    } else if ((code == 0 && scan == SCAN_RIGHT) || code == 'd' || code == 'D') {
+        walk_turn_right();
+    } else if (code == KEY_SPACE) {
+        if (!walk_toggle_door()) {
+            bell();
+        }
+    }
+    animate(from_x, from_y, from_heading);
+}
+
+void take_waiting_keys() {
+    while (key_waiting() != 0) {
+        take_key(read_key());
+    }
+}
+
+[[noreturn]] void walk_by_keys() {
+    for (;;) {
+        draw_settled();
+        take_key(read_key());
+    }
+}
+
+// One action each WALK_AUTO_STEP_MS in a window; headless, where no time passes, one each time
+// the program waits (so each keystroke of a key script is one).
+[[noreturn]] void walk_by_itself() {
+    int32_t actions = 0;
+    uint64_t due = ticks_ms() + WALK_AUTO_STEP_MS;
+    for (;;) {
+        draw_settled();
+        if (host_headless()) {
+            wait_for_input(WALK_AUTO_STEP_MS);
+            take_waiting_keys();
+        } else {
+            uint64_t now = ticks_ms();
+            if (now < due) {
+                wait_for_input(static_cast<int32_t>(due - now));
+                take_waiting_keys();
+                continue;
+            }
+            due = now + WALK_AUTO_STEP_MS;
+        }
+        const WalkState& w = walk_state;
+        if (w.at_exit != 0 || ++actions > AUTO_GIVE_UP) {
+            actions = 0;
+            next_walk();
+            continue;
+        }
+        int16_t from_x = w.x;
+        int16_t from_y = w.y;
+        int16_t from_heading = w.heading;
+        autowalk_act();
+        animate(from_x, from_y, from_heading);
+    }
+}
+
+// A signal to end ends the walk at once, with the exit code a shell expects of it.
+void end_by_signal(int number) {
+    _exit(128 + number);
+}
+
+void take_signals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = end_by_signal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(number, &action, nullptr);
+    }
+}
+
+[[noreturn]] void run(int, char**) {
+    take_signals();
+    char title[300];
+    snprintf(title, sizeof title, "corrix-walk \xE2\x80\x94 %.200s",
+             options.file != nullptr ? options.file : "carved maze");
+    host_set_title(title);
+    set_graphics_mode();
+    if (options.automatic) {
+        walk_by_itself();
+    }
+    walk_by_keys();
+}
+
+} // namespace
+
+void walk_reset() {
+    corrix_reset();
+    walker_reset();
+    autowalk_reset();
+    options = WalkOptions{};
+    options.cells = WALK_DEFAULT_CELLS;
+    map_shown = 0;
+}
+
+const char* walk_help() {
+    return "usage: corrix-walk [MAZE.dat] [-nN] [--start=X,Y] [--exit=X,Y] [--auto]\n"
+           "Walks through a corrix maze in the first person, from one end of its longest\n"
+           "shortest route to the other. Without MAZE.dat it walks the maze that\n"
+           "corrix --seed=N -nN carves (N cells, default 1500; the seed from --seed, or the\n"
+           "clock).\n"
+           "\n"
+           "Options:\n"
+           "  -nN            the number of cells to carve (1 to 32767)\n"
+           "  --start=X,Y    start in cell X,Y (column, row), not at the route's first end\n"
+           "  --exit=X,Y     the way out is cell X,Y, not the route's other end\n"
+           "  --auto         the walker goes by itself, its left hand on the wall\n"
+           "\n"
+           "Keys: Up/W forward, Down/S back, Left/A and Right/D turn, Space opens or closes\n"
+           "the door ahead, M the map of the cells walked, R from the start again, ESC leaves.\n"
+           "\n"
+           "corrix's platform options work the same: --headless, --keys=FILE,\n"
+           "--screenshot=FILE, --seed=N, --scale=N, --scaling=whole|fit, --dir=DIR, --help,\n"
+           "--version (see corrix --help).\n"
+           "\n"
+           "See corrix-walk(6).\n";
+}
+
+const char* walk_version() {
+    return "corrix-walk " CORRIX_VERSION "\n";
+}
+
+int walk_main(int argc, char** argv) {
+    walk_reset();
+    // The walk's own "--" words are taken out before the entry takes the platform's.
+    int kept = argc > 0 ? 1 : 0;
+    for (int i = kept; i < argc; i++) {
+        if (is_own_word(argv[i]) && options.own_count < MAX_OWN_WORDS) {
+            options.own_words[options.own_count++] = argv[i];
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    static const EntryProgram WALK = {"corrix-walk", walk_help, walk_version, prepare, run};
+    return corrix_run_program(kept, argv, &WALK);
+}

@@ -1,0 +1,14 @@
+// The walk's screen: the status row on text row 1 (the keys on the left, the walker's cell,
+// heading and steps on the right, or the way out once found), and the overhead map that M
+// shows in place of the view.
+#pragma once
+#include <cstdint>
+
+// The heading as the status row names it: NORTH, EAST, SOUTH or WEST.
+const char* walk_heading_name(int16_t heading);
+
+// The status row as the walk stands.
+void walk_show_status();
+// The plan of the cells walked so far, drawn as the plan view draws a plan, with the exit
+// once it has been seen and the walker as a white arrow.
+void walk_draw_map();
