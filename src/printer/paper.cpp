@@ -232,6 +232,29 @@ int64_t escape_length(uint8_t code, const uint8_t* p, size_t rest, EscapeKind* k
     }
 }
 
+// A print of the program's begins by setting the line spacing to 8/72 inch, the height of
+// one strip of its bit images.
+constexpr uint8_t PRINT_START_SPACING = 8;
+
+// True when the head stands at the top of a sheet that holds no dot yet (the dots of a strip
+// may run a few rows over from the sheet above).
+bool at_top_of_blank_sheet(const PaperDots* out) {
+    if (out->head_row != 0 || out->head_column != 0) {
+        return false;
+    }
+    if (out->head_page >= out->page_count) {
+        return true;
+    }
+    for (int16_t row = 0; row < PAPER_ROWS; row++) {
+        for (int16_t k = 0; k < PAPER_ROW_BYTES; k++) {
+            if (out->dots[out->head_page][row][k] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Adds one line to the messages; a line that does not fit is cut short, never overrun.
 __attribute__((format(printf, 3, 4))) void addmessage(PaperDots* out, size_t* used,
                                                       const char* format, ...) {
@@ -327,6 +350,11 @@ void paper_reset() {
 }
 
 void paper_render(const uint8_t* bytes, size_t length, PaperDots* out) {
+    paper_render_prints(bytes, length, out, 0);
+}
+
+void paper_render_prints(const uint8_t* bytes, size_t length, PaperDots* out,
+                         int16_t new_sheet_each) {
     blank_paper(out);
     if (bytes == nullptr) {
         length = 0;
@@ -356,6 +384,10 @@ void paper_render(const uint8_t* bytes, size_t length, PaperDots* out) {
                     out->truncated_command = -1;
                     truncated_code = code;
                     break;
+                }
+                if (new_sheet_each && bytes[i] == PRINT_START_SPACING && out->bit_images > 0 &&
+                    !at_top_of_blank_sheet(out)) {
+                    form_feed(out);
                 }
                 out->line_spacing = bytes[i++];
             } else if (code == 'K') {

@@ -61,6 +61,13 @@ void paper_reset(); // paper: one blank page, head at the top left, spacing 1/6 
 // Renders length bytes (bytes may be null when length is 0) onto out from a blank first page:
 // never reads outside bytes[0 .. length - 1], never writes outside *out.
 void paper_render(const uint8_t* bytes, size_t length, PaperDots* out);
+// The same; with new_sheet_each -1, each print starts on a sheet of its own, as separate
+// prints come out of a printer that tears its paper off between them: the line spacing of
+// 8/72 inch (ESC "A" 8) that begins a print of the program's, met after earlier bit images,
+// first feeds to the top of the next sheet unless the head already stands at the top of a
+// blank one. paper_render keeps the fanfold as one stream (0).
+void paper_render_prints(const uint8_t* bytes, size_t length, PaperDots* out,
+                         int16_t new_sheet_each);
 
 // -1 when the dot at (page, row, column) is struck, 0 when it is not or lies off the paper.
 int16_t paper_dot(const PaperDots* result, int16_t page, int16_t row, int16_t column);

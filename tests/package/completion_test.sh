@@ -97,10 +97,10 @@ check "" corrix --scale = 2
 check "" corrix mi
 check "$ALL_CORRIX" corrix -n500 -
 
-# corrix-printout: files for both names, and its two options.
+# corrix-printout: files for both names, and its three options.
 check "other.prn" corrix-printout o
 check "maze.dat|mazes/|mine.dat" corrix-printout other.prn m
-check "--help|--version" corrix-printout --
+check "--continuous|--help|--version" corrix-printout --
 check "--version" corrix-printout --v
 
 # corrix-map: the subcommand, then its options and their values, and the maze files.
@@ -118,7 +118,7 @@ check "maze.dat|mazes/|mine.dat" corrix-map export m
 check "--json|--help" corrix-map stats --
 check "maze.dat|mazes/|mine.dat" corrix-map stats m
 check "--help" corrix-map route --
-check "--seed=|-n|-w|-d|-a|--out=|--format=|--jobs=|--help" corrix-map carve -
+check "--seed=|-n|-w|-d|-a|--out=|--format=|--where=|--keep=|--jobs=|--help" corrix-map carve -
 check "sub/|mazes/" corrix-map carve --seed = 1..5 --out =
 check "dat|svg|pdf|png|dd2vtt|uvtt|json" corrix-map carve --format =
 check "dat|dd2vtt" corrix-map carve --format = d

@@ -38,7 +38,7 @@ namespace {
 void carve_help(FILE* to) {
     fprintf(to,
             "usage: corrix-map carve --seed=A[..B] -nN [-wF] [-dF] [-aF] --out=DIR\n"
-            "                        [--format=EXT] [--jobs=N]\n"
+            "                        [--format=EXT] [--where=CONDITIONS] [--keep=K] [--jobs=N]\n"
             "Carves one maze for every seed from A to B (0 to 65535) with corrix's own model\n"
             "and carver: seed S gives the maze that corrix --headless --seed=S -nN carves\n"
             "and saves. Each goes to DIR/corrix-S.EXT (DIR is made when missing).\n"
@@ -49,6 +49,14 @@ void carve_help(FILE* to) {
             "                  (default 0.47, 0.75, 0.60)\n"
             "  --format=EXT    dat (the default: corrix's maze file), or svg, pdf, png,\n"
             "                  dd2vtt, uvtt or json, drawn as corrix-map export draws them\n"
+            "  --where=CONDITIONS  keep only the mazes that meet every condition, such as\n"
+            "                  --where=\"dead_ends<=20 longest_route>=120\": a figure as\n"
+            "                  stats --json names it (sides.wall for a count in sides,\n"
+            "                  longest_route for that route's length), one of < <= = >= >,\n"
+            "                  and a number; the kept seeds are listed on standard output\n"
+            "                  with their figures\n"
+            "  --keep=K        stop once K mazes are kept: the first K seeds that meet the\n"
+            "                  conditions, whatever --jobs says\n"
             "  --jobs=N        worker threads (default: one a core)\n"
             "\n"
             "A target that carving can no longer reach (a maze saturates near 1900 to 2000\n"
@@ -79,12 +87,32 @@ bool chance(const char* text, double* value) {
     return true;
 }
 
+// What the command line asks for.
+struct CarveRequest {
+    long first = -1;
+    long last = -1;
+    MapCarveSettings settings{0, DEFAULT_WALL_CHANCE, DEFAULT_DOOR_CHANCE, DEFAULT_ARCH_CHANCE};
+    long jobs = 1;
+    std::string directory;
+    std::string extension = "dat";
+    MapConditions where{};
+    long keep = 0;         // 0: every maze that meets the conditions
+    bool choosing = false; // --where or --keep: the kept seeds are listed
+    bool help = false;
+};
+
+// What is known of a seed of the batch.
+enum SeedState : int8_t { SEED_OPEN, SEED_MISSED, SEED_MET };
+
+struct Kept {
+    uint16_t seed;
+    double figures[MAP_CONDITIONS_MAX]; // the conditions' figures, in their order
+};
+
 struct Batch {
+    const CarveRequest* r;
     uint16_t first_seed;
     int32_t seeds;
-    MapCarveSettings settings;
-    std::string directory;
-    std::string extension;
     bool dat;
     Format format;
 
@@ -92,8 +120,17 @@ struct Batch {
     std::mutex lock;
     std::condition_variable progress;
     int32_t done = 0;
+    int32_t workers_left = 0;
     bool failed = false;
     std::vector<std::pair<uint16_t, int16_t>> stopped; // seed, cells
+    // Choosing: each seed's state; the first seed whose state is still open; and for each
+    // seed up to that one, the number of seeds before it that met the conditions.
+    std::vector<int8_t> state;
+    int32_t open_from = 0;
+    std::vector<int32_t> met_before;
+    // With --keep: no seed after this one is needed (the last of the K kept).
+    std::atomic<int32_t> last_needed{INT32_MAX};
+    std::vector<Kept> kept;
 };
 
 bool save_dat(const std::string& path) {
@@ -116,57 +153,112 @@ bool save_dat(const std::string& path) {
     return true;
 }
 
+// Records what is known of seed i. Called with the lock held.
+void settle_seed(Batch* b, int32_t i, int8_t state) {
+    b->state[i] = state;
+    while (b->open_from < b->seeds && b->state[b->open_from] != SEED_OPEN) {
+        int32_t k = b->open_from;
+        b->met_before[k + 1] = b->met_before[k] + (b->state[k] == SEED_MET ? 1 : 0);
+        if (b->state[k] == SEED_MET && b->met_before[k + 1] == b->r->keep) {
+            b->last_needed.store(k);
+        }
+        b->open_from++;
+    }
+}
+
+// Whether seed i, which met the conditions, is one of the K kept: the K that come first by
+// seed, whatever the number of workers. Seeds before it still being carved may decide it, so
+// it waits for them while its place is not yet certain. Called with the lock held.
+bool keep_seed(Batch* b, int32_t i, std::unique_lock<std::mutex>& guard) {
+    for (;;) {
+        int32_t from = std::min(b->open_from, i);
+        int32_t met = b->met_before[from];
+        int32_t open = 0;
+        for (int32_t k = from; k < i; k++) {
+            if (b->state[k] == SEED_MET) {
+                met++;
+            } else if (b->state[k] == SEED_OPEN) {
+                open++;
+            }
+        }
+        if (met >= b->r->keep || b->failed) {
+            return false;
+        }
+        if (met + open < b->r->keep) {
+            return true;
+        }
+        b->progress.wait(guard);
+    }
+}
+
 void worker(Batch* b) {
     console_mute(true);
+    const CarveRequest* r = b->r;
     std::unique_ptr<MapWork> work;
-    if (!b->dat) {
+    if (!b->dat || r->choosing) {
         work = std::make_unique<MapWork>();
     }
     ExportOptions defaults;
     defaults.sync_each = false; // the whole batch is synced once at the end
     for (;;) {
         int32_t i = b->next.fetch_add(1);
-        if (i >= b->seeds) {
+        if (i >= b->seeds || i > b->last_needed.load()) {
             break;
         }
         uint16_t seed = static_cast<uint16_t>(b->first_seed + i);
-        int16_t gave_up = map_carve(seed, &b->settings);
-        std::string path = b->directory + "/corrix-" + std::to_string(seed) + "." + b->extension;
-        bool saved = false;
-        if (b->dat) {
-            saved = save_dat(path);
-        } else {
+        int16_t gave_up = map_carve(seed, &r->settings);
+        if (work) {
             map_take(&work->maze);
-            std::string name = "seed " + std::to_string(seed);
-            saved = work->maze.count > 0 && map_write_export(work.get(), name.c_str(), path.c_str(),
+        }
+        bool keep = true;
+        if (r->choosing) {
+            map_stats(&work->maze, &work->stats);
+            keep = map_conditions_met(&r->where, &work->stats) != 0;
+            std::unique_lock<std::mutex> guard(b->lock);
+            settle_seed(b, i, keep ? SEED_MET : SEED_MISSED);
+            b->progress.notify_all();
+            if (keep && r->keep > 0) {
+                keep = keep_seed(b, i, guard);
+            }
+        }
+        bool saved = true;
+        if (keep) {
+            std::string path =
+                r->directory + "/corrix-" + std::to_string(seed) + "." + r->extension;
+            if (b->dat) {
+                saved = save_dat(path);
+            } else {
+                std::string name = "seed " + std::to_string(seed);
+                saved =
+                    work->maze.count > 0 && map_write_export(work.get(), name.c_str(), path.c_str(),
                                                              b->format, defaults) == 0;
-            if (work->maze.count == 0) {
-                fprintf(stderr, "corrix-map: seed %d carved no cell; %s not written\n", seed,
-                        path.c_str());
+                if (work->maze.count == 0) {
+                    fprintf(stderr, "corrix-map: seed %d carved no cell; %s not written\n", seed,
+                            path.c_str());
+                }
             }
         }
         std::lock_guard<std::mutex> guard(b->lock);
         if (!saved) {
             b->failed = true;
         }
-        if (gave_up) {
+        if (keep && r->choosing) {
+            Kept k{seed, {}};
+            for (int16_t c = 0; c < r->where.count; c++) {
+                k.figures[c] = map_figure(&work->stats, r->where.items[c].figure);
+            }
+            b->kept.push_back(k);
+        }
+        if (keep && gave_up) {
             b->stopped.emplace_back(seed, nodecount);
         }
         b->done++;
         b->progress.notify_all();
     }
+    std::lock_guard<std::mutex> guard(b->lock);
+    b->workers_left--;
+    b->progress.notify_all();
 }
-
-// What the command line asks for.
-struct CarveRequest {
-    long first = -1;
-    long last = -1;
-    MapCarveSettings settings{0, DEFAULT_WALL_CHANCE, DEFAULT_DOOR_CHANCE, DEFAULT_ARCH_CHANCE};
-    long jobs = 1;
-    std::string directory;
-    std::string extension = "dat";
-    bool help = false;
-};
 
 // Reads the options into r: 0, or EXIT_USAGE after the message. --help sets r->help.
 int carve_parse(int argc, char** argv, CarveRequest* r) {
@@ -227,6 +319,33 @@ int carve_parse(int argc, char** argv, CarveRequest* r) {
                                    "uvtt or json)",
                                    v);
             }
+        } else if ((v = option_value(a, "--where")) != nullptr) {
+            char word[64];
+            int16_t read = map_read_conditions(v, &r->where, word, sizeof word);
+            if (read == CONDITIONS_UNKNOWN_FIGURE) {
+                std::string names;
+                for (int16_t k = 0; k < MAP_FIGURES; k++) {
+                    names += std::string(k == 0 ? "" : ", ") + map_figure_name(k);
+                }
+                return usage_error("carve ", "unknown figure in '%s' for --where (%s)", word,
+                                   names.c_str());
+            }
+            if (read == CONDITIONS_TOO_MANY) {
+                return usage_error("carve ", "too many conditions for --where (at most %d)",
+                                   MAP_CONDITIONS_MAX);
+            }
+            if (read != CONDITIONS_READ) {
+                return usage_error("carve ",
+                                   "bad condition '%s' for --where (a figure, one of < <= = >= "
+                                   ">, and a number, such as dead_ends<=20)",
+                                   word);
+            }
+            r->choosing = true;
+        } else if ((v = option_value(a, "--keep")) != nullptr) {
+            if (!whole_number(v, 1, 65536, &r->keep)) {
+                return usage_error("carve ", "bad value '%s' for --keep (1 to 65536 mazes)", v);
+            }
+            r->choosing = true;
         } else if ((v = option_value(a, "--jobs")) != nullptr) {
             if (!whole_number(v, 1, 1024, &r->jobs)) {
                 return usage_error("carve ", "bad value '%s' for --jobs (1 to 1024 threads)", v);
@@ -263,19 +382,53 @@ int carve_check(const CarveRequest* r) {
     return 0;
 }
 
+// The kept seeds by seed, each with the figures its conditions name, on standard output; then
+// how many were kept of the seeds that were looked at.
+void list_kept(Batch* b) {
+    const CarveRequest* r = b->r;
+    std::sort(b->kept.begin(), b->kept.end(),
+              [](const Kept& x, const Kept& y) { return x.seed < y.seed; });
+    for (const Kept& k : b->kept) {
+        printf("seed %d", k.seed);
+        const char* gap = ":";
+        for (int16_t c = 0; c < r->where.count; c++) {
+            bool named_before = false;
+            for (int16_t d = 0; d < c; d++) {
+                named_before = named_before || r->where.items[d].figure == r->where.items[c].figure;
+            }
+            if (!named_before) {
+                printf("%s %s=%g", gap, map_figure_name(r->where.items[c].figure), k.figures[c]);
+                gap = "";
+            }
+        }
+        printf("\n");
+    }
+    int32_t looked = b->open_from;
+    int32_t last = b->last_needed.load();
+    if (last < b->seeds) {
+        looked = last + 1;
+    }
+    printf("kept %d of %d seeds, %ld..%ld\n", static_cast<int>(b->kept.size()), looked, r->first,
+           r->first + looked - 1);
+}
+
 // Carves every seed on the workers, with the progress line on a terminal, and reports the
 // seeds that stopped short. 0, or EXIT_BAD_INPUT when an output could not be written.
 int carve_run(const CarveRequest* r) {
     Batch batch;
     batch.first_seed = static_cast<uint16_t>(r->first);
     batch.seeds = static_cast<int32_t>(r->last - r->first + 1);
-    batch.settings = r->settings;
-    batch.directory = r->directory;
-    batch.extension = r->extension;
     batch.dat = r->extension == "dat";
     batch.format = batch.dat ? FORMAT_UNKNOWN : map_format_of(("x." + r->extension).c_str());
 
+    batch.r = r;
+    if (r->choosing) {
+        batch.state.assign(static_cast<size_t>(batch.seeds), SEED_OPEN);
+        batch.met_before.assign(static_cast<size_t>(batch.seeds) + 1, 0);
+    }
+
     int32_t workers = static_cast<int32_t>(std::min<long>(r->jobs, batch.seeds));
+    batch.workers_left = workers;
     // cairo's PDF surface dates every file in local time; the time zone is read once here,
     // before the workers start, rather than by the first of them at once.
     tzset();
@@ -288,7 +441,7 @@ int carve_run(const CarveRequest* r) {
     bool terminal = isatty(STDERR_FILENO) != 0;
     {
         std::unique_lock<std::mutex> guard(batch.lock);
-        while (batch.done < batch.seeds) {
+        while (batch.workers_left > 0) {
             batch.progress.wait_for(guard, std::chrono::milliseconds(200));
             if (terminal) {
                 double seconds =
@@ -309,6 +462,9 @@ int carve_run(const CarveRequest* r) {
         fprintf(stderr, "corrix-map: cannot bring %s to the disk: %s\n", r->directory.c_str(),
                 strerror(errno));
         batch.failed = true;
+    }
+    if (r->choosing) {
+        list_kept(&batch);
     }
     std::sort(batch.stopped.begin(), batch.stopped.end());
     for (const auto& [seed, cells] : batch.stopped) {

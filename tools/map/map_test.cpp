@@ -695,6 +695,115 @@ TEST_F(MapToolTest, BatchesInEveryExportFormat) {
     EXPECT_TRUE(readpng(dir.file("pictures/corrix-30.png")).read);
 }
 
+// The test's own reading of a condition such as "dead_ends<=25" on a maze's statistics JSON.
+bool meets(const nlohmann::json& stats, const std::string& condition) {
+    size_t op = condition.find_first_of("<=>");
+    std::string name = condition.substr(0, op);
+    size_t number = condition.find_first_not_of("<=>", op);
+    std::string compare = condition.substr(op, number - op);
+    double limit = std::stod(condition.substr(number));
+    double v = name == "longest_route" ? stats["longest_route"]["length"].get<double>()
+                                       : stats[name].get<double>();
+    return compare == "<"    ? v < limit
+           : compare == "<=" ? v <= limit
+           : compare == "="  ? v == limit
+           : compare == ">=" ? v >= limit
+                             : v > limit;
+}
+
+TEST_F(MapToolTest, ABatchKeepsTheMazesThatMeetItsConditions) {
+    constexpr int SEEDS = 30;
+    ProcessRun every = map({"carve", "--seed=1..30", "-n300", "--out=all"});
+    ASSERT_EQ(every.exit_code, 0) << every.err;
+    std::vector<nlohmann::json> stats(SEEDS + 1);
+    for (int seed = 1; seed <= SEEDS; seed++) {
+        ProcessRun o = map({"stats", "all/corrix-" + std::to_string(seed) + ".dat", "--json"});
+        ASSERT_EQ(o.exit_code, 0) << o.err;
+        stats[seed] = nlohmann::json::parse(o.out);
+    }
+    struct Case {
+        std::vector<std::string> conditions;
+        int keep; // 0: all that meet them
+        int jobs;
+    };
+    const Case cases[] = {
+        {{"dead_ends<=25", "longest_route>=60"}, 0, 4},
+        {{"dead_ends<=25", "longest_route>=60"}, 2, 8}, // the first two, though workers race
+        {{"junctions>170", "loops<110", "dead_ends<30"}, 3, 3},
+        {{"dead_ends=20", "junctions>=169"}, 0, 2},
+        {{"share>11.1", "longest_route<50"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::string where;
+        for (const std::string& condition : c.conditions) {
+            where += (where.empty() ? "" : " ") + condition;
+        }
+        SCOPED_TRACE(where + " keep " + std::to_string(c.keep));
+        std::vector<std::string> args = {
+            "carve",        "--seed=1..30",     "-n300",
+            "--out=chosen", "--where=" + where, "--jobs=" + std::to_string(c.jobs)};
+        if (c.keep > 0) {
+            args.push_back("--keep=" + std::to_string(c.keep));
+        }
+        ProcessRun o = map(args);
+        ASSERT_EQ(o.exit_code, 0) << o.err;
+
+        std::vector<int> expected;
+        int looked = SEEDS;
+        for (int seed = 1; seed <= SEEDS; seed++) {
+            bool all = std::all_of(c.conditions.begin(), c.conditions.end(),
+                                   [&](const std::string& k) { return meets(stats[seed], k); });
+            if (all && (c.keep == 0 || static_cast<int>(expected.size()) < c.keep)) {
+                expected.push_back(seed);
+                if (static_cast<int>(expected.size()) == c.keep) {
+                    looked = seed;
+                }
+            }
+        }
+        // The conditions choose some seeds and leave others.
+        ASSERT_FALSE(expected.empty());
+        ASSERT_LT(expected.size(), static_cast<size_t>(SEEDS));
+
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(dir.file("chosen"))) {
+            written.push_back(entry.path().filename().string());
+        }
+        std::sort(written.begin(), written.end());
+        std::vector<std::string> names;
+        std::istringstream listing(o.out);
+        std::string line;
+        for (int seed : expected) {
+            std::string name = "corrix-" + std::to_string(seed) + ".dat";
+            names.push_back(name);
+            // The kept maze is the seed's own, and its line gives its figures.
+            EXPECT_EQ(read_file(dir.file("chosen/" + name)), read_file(dir.file("all/" + name)));
+            ASSERT_TRUE(std::getline(listing, line));
+            std::string head = "seed " + std::to_string(seed) + ":";
+            ASSERT_EQ(line.substr(0, head.size()), head) << line;
+            std::istringstream figures(line.substr(head.size()));
+            std::string figure;
+            for (const std::string& condition : c.conditions) {
+                ASSERT_TRUE(figures >> figure) << line;
+                size_t equals = figure.find('=');
+                std::string name_shown = figure.substr(0, equals);
+                EXPECT_EQ(name_shown, condition.substr(0, condition.find_first_of("<=>")));
+                double value = std::stod(figure.substr(equals + 1));
+                double truth = name_shown == "longest_route"
+                                   ? stats[seed]["longest_route"]["length"].get<double>()
+                                   : stats[seed][name_shown].get<double>();
+                EXPECT_NEAR(value, truth, 0.01) << line;
+            }
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(written, names);
+        ASSERT_TRUE(std::getline(listing, line));
+        EXPECT_EQ(line, "kept " + std::to_string(expected.size()) + " of " +
+                            std::to_string(looked) + " seeds, 1.." + std::to_string(looked));
+        EXPECT_FALSE(std::getline(listing, line)) << line;
+        fs::remove_all(dir.file("chosen"));
+    }
+}
+
 TEST_F(MapToolTest, BadCarveOptions) {
     dir.write("afile", "x");
     struct Case {
@@ -719,6 +828,16 @@ TEST_F(MapToolTest, BadCarveOptions) {
         {{"--seed=1", "-n10", "--out=o", "--format=..png"}, 2, "for --format"},
         {{"--seed=1", "-n10", "--out=o", "--jobs=0"}, 2, "bad value '0' for --jobs"},
         {{"--seed=1", "-n10", "--out=o", "--fast"}, 2, "unknown option '--fast'"},
+        {{"--seed=1", "-n10", "--out=o", "--where=deadends<3"},
+         2,
+         "unknown figure in 'deadends<3' for --where (listed, occupied, sides.wall,"},
+        {{"--seed=1", "-n10", "--out=o", "--where=loops=0 dead_ends<<3"},
+         2,
+         "bad condition 'dead_ends<<3' for --where"},
+        {{"--seed=1", "-n10", "--out=o", "--where=share>0x1"}, 2, "bad condition 'share>0x1'"},
+        {{"--seed=1", "-n10", "--out=o", "--where=loops"}, 2, "bad condition 'loops'"},
+        {{"--seed=1", "-n10", "--out=o", "--where="}, 2, "bad condition '' for --where"},
+        {{"--seed=1", "-n10", "--out=o", "--keep=0"}, 2, "bad value '0' for --keep"},
         {{"--seed=1", "-n10", "--out=afile"}, 1, "afile is not a folder"},
         {{"--seed=1", "-n10", "--out=no/such"}, 1, "cannot make the folder no/such"},
     };

@@ -37,13 +37,15 @@ uint8_t input[INPUT_LIMIT + 1];
 
 void usage(FILE* to) {
     fprintf(to,
-            "usage: %s IN.prn OUT.pdf|OUT.png\n"
+            "usage: %s [--continuous] IN.prn OUT.pdf|OUT.png\n"
             "Renders the byte stream of a 9-pin Epson printer onto 8.5 x 11 inch pages.\n"
             "OUT.pdf: one PDF with every page. OUT.png: one PNG per page at 360 dots per\n"
             "inch; with more than one page, the page number goes before \".png\"\n"
-            "(OUT-1.png, OUT-2.png, ...).\n"
-            "  --help, -h  show this text\n"
-            "  --version   show the program's name and version\n"
+            "(OUT-1.png, OUT-2.png, ...). Each print starts on a new sheet.\n"
+            "  --continuous  print on the fanfold paper as one stream, each print\n"
+            "                right below the one before\n"
+            "  --help, -h    show this text\n"
+            "  --version     show the program's name and version\n"
             "See corrix-printout(1).\n",
             PROGRAM);
 }
@@ -326,12 +328,25 @@ int main(int argc, char** argv) {
         printf("%s %s\n", PROGRAM, CORRIX_VERSION);
         return 0;
     }
-    if (argc != 3 || argv[1][0] == '\0') {
+    // --continuous may stand anywhere; the two names keep their order.
+    bool continuous = false;
+    const char* names[2] = {nullptr, nullptr};
+    int named = 0;
+    for (int k = 1; k < argc; k++) {
+        if (strcmp(argv[k], "--continuous") == 0) {
+            continuous = true;
+        } else if (named < 2) {
+            names[named++] = argv[k];
+        } else {
+            named = 3;
+        }
+    }
+    if (named != 2 || names[0][0] == '\0') {
         usage(stderr);
         return 2;
     }
-    const char* in_name = argv[1];
-    const char* out_name = argv[2];
+    const char* in_name = names[0];
+    const char* out_name = names[1];
     bool pdf = ends_with(out_name, ".pdf");
     bool png = ends_with(out_name, ".png");
     if (!pdf && !png) {
@@ -344,7 +359,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     paper_reset();
-    paper_render(input, length, &paper);
+    paper_render_prints(input, length, &paper, continuous ? 0 : -1);
     report_problems(in_name, &paper);
     bool written = pdf ? write_pdf(out_name, &paper) : write_png(out_name, &paper);
     return written ? 0 : 1;

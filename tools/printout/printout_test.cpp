@@ -163,12 +163,19 @@ const std::vector<uint8_t> SMALL_STREAM = {27,   'A', 8,  27, 'K', 3, 0, 0x80, 0
 TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
     std::string in = writestream("in.prn", SMALL_STREAM);
     const std::vector<std::vector<std::string>> cases = {
-        {}, {in}, {in, path("out.pdf"), "extra"}, {in, path("out.txt")}, {in, path("outpng")}};
+        {},
+        {in},
+        {in, path("out.pdf"), "extra"},
+        {in, path("out.txt")},
+        {in, path("outpng")},
+        {"--continuous", in},
+        {in, "--continuous", path("out.pdf"), "extra"}};
     for (const auto& args : cases) {
         SCOPED_TRACE(args.size());
         Outcome r = run(args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.errors.find("usage: corrix-printout IN.prn OUT.pdf|OUT.png"), std::string::npos)
+        EXPECT_NE(r.errors.find("usage: corrix-printout [--continuous] IN.prn OUT.pdf|OUT.png"),
+                  std::string::npos)
             << r.errors;
     }
     EXPECT_FALSE(fs::exists(path("out.txt")));
@@ -301,6 +308,80 @@ TEST_F(PrintoutTest, SeveralPngPagesAreNumbered) {
         EXPECT_EQ(black, page.row < 0 ? 0u : 21u);
         if (page.row >= 0) {
             EXPECT_EQ(dotpixel(pixels, page.row, 0), 0);
+        }
+    }
+}
+
+// A print as the program makes one: the line spacing of 8/72 inch, then one strip a line with
+// a dot in column 0 (pins, bit 7 the top one) on its first line, then lines - 1 empty lines.
+std::vector<uint8_t> printof(uint8_t pins, int lines) {
+    std::vector<uint8_t> stream = {27, 'A', 8, 27, 'K', 1, 0, pins};
+    for (int line = 0; line < lines; line++) {
+        stream.insert(stream.end(), {10, 13});
+    }
+    return stream;
+}
+
+TEST_F(PrintoutTest, EachPrintStartsOnANewSheetUnlessContinuous) {
+    std::vector<uint8_t> two = printof(0x80, 3);
+    std::vector<uint8_t> second = printof(0x01, 1);
+    two.insert(two.end(), second.begin(), second.end());
+    // The first print fills its sheet to the last row: the second begins on the next sheet
+    // with no blank one between.
+    std::vector<uint8_t> full = printof(0x80, PAPER_ROWS / 8);
+    full.insert(full.end(), second.begin(), second.end());
+    // A line spacing other than a print's own starts no print.
+    std::vector<uint8_t> spacing = printof(0x80, 1);
+    spacing.insert(spacing.end(), {27, 'A', 12, 27, 'K', 1, 0, 0x01});
+    struct Dot {
+        int page; // from 1
+        int row;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> stream;
+        bool continuous;
+        int pages;
+        std::vector<Dot> dots;
+    };
+    const Case cases[] = {
+        {"two prints", two, false, 2, {{1, 0}, {2, 7}}},
+        {"two prints, continuous", two, true, 1, {{1, 0}, {1, 3 * 8 + 7}}},
+        {"a full sheet first", full, false, 2, {{1, 0}, {2, 7}}},
+        {"another spacing", spacing, false, 1, {{1, 0}, {1, 8 + 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        std::string in = writestream("in.prn", c.stream);
+        std::vector<std::string> args = {in, path("out.png")};
+        if (c.continuous) {
+            args.insert(args.begin(), "--continuous");
+        }
+        Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::string after = "out-" + std::to_string(c.pages + 1) + ".png";
+        EXPECT_FALSE(fs::exists(path(after.c_str())));
+        for (int page = 1; page <= c.pages; page++) {
+            SCOPED_TRACE(page);
+            std::string name = c.pages == 1 ? "out.png" : "out-" + std::to_string(page) + ".png";
+            std::vector<uint8_t> pixels;
+            int width = 0;
+            int height = 0;
+            ASSERT_TRUE(readpng(path(name.c_str()), &pixels, &width, &height));
+            size_t black = 0;
+            for (uint8_t p : pixels) {
+                black += p == 0 ? 1 : 0;
+            }
+            size_t expected = 0;
+            for (const Dot& d : c.dots) {
+                if (d.page == page) {
+                    expected += 21; // the pixels of one round dot
+                    EXPECT_EQ(dotpixel(pixels, d.row, 0), 0) << "row " << d.row;
+                }
+            }
+            EXPECT_EQ(black, expected);
         }
     }
 }
