@@ -52,6 +52,9 @@ struct MapPrimitive {
     double width;
 };
 
+// The pixels a cell of a map picture unless the user asks for another size.
+constexpr int32_t MAP_DEFAULT_PPG = 100;
+
 // The most any maze can need in either style (the screen style's marks are the most).
 constexpr int32_t MAP_MAX_PRIMITIVES = 72000;
 

@@ -2,14 +2,16 @@
 // and tells the page when the program has ended. Also lends the page's panel the printout
 // renderer, so that the panel can draw the paper a printer file would give; the map library,
 // whose drawing primitives, Universal VTT geometry and JSON the panel turns into exports of the
-// maze on the screen; and the window frame's mode and unsaved mark, which the page shows as its
-// key legend and its question before the page is left.
+// maze on the screen; the window frame's mode, file and unsaved mark, which the page shows as
+// its key legend, its downloads' names and its question before the page is left; and the
+// facts the page draws by (page_facts.h).
 #include "driver/entry.h"
 #include "maps/analysis.h"
 #include "maps/drawing.h"
 #include "maps/mapjson.h"
 #include "maps/mapmaze.h"
 #include "maps/vtt.h"
+#include "page/page_facts.h"
 #include "platform/glue/frame.h"
 #include "printer/paper.h"
 
@@ -37,17 +39,6 @@ struct PageMap {
 };
 
 PageMap page_map;
-
-// The page reads the drawing straight from memory (web/page.js, paintMap): these are the
-// places it reads.
-static_assert(sizeof(MapPrimitive) == 48 && offsetof(MapPrimitive, shape) == 0 &&
-              offsetof(MapPrimitive, cap) == 1 && offsetof(MapPrimitive, colour) == 4 &&
-              offsetof(MapPrimitive, x1) == 8 && offsetof(MapPrimitive, y1) == 16 &&
-              offsetof(MapPrimitive, x2) == 24 && offsetof(MapPrimitive, y2) == 32 &&
-              offsetof(MapPrimitive, width) == 40);
-static_assert(offsetof(MapDrawing, width) == 0 && offsetof(MapDrawing, height) == 8 &&
-              offsetof(MapDrawing, crisp) == 16 && offsetof(MapDrawing, count) == 20 &&
-              offsetof(MapDrawing, items) == 24);
 
 // The listed cells and a margin of one cell, as corrix-map frames a picture by default.
 void take_map() {
@@ -142,25 +133,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* corrix_paper_page(int page) {
 
 // Which keys the screen takes, by the name of the page's key legend for it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_screen_kind() {
-    switch (frame_current_mode()) {
-    case FRAME_PLAN:
-        return "plan";
-    case FRAME_EDIT:
-        return "edit";
-    case FRAME_VIEW3D:
-        return "view3d";
-    case FRAME_HELP:
-        return "help";
-    case FRAME_SAVE_PROMPT:
-    case FRAME_LOAD_PROMPT:
-        return "name";
-    case FRAME_ANGLE_PROMPT:
-        return "angle";
-    case FRAME_EXIT_PROMPT:
-        return "exit";
-    default:
-        return "carving";
-    }
+    return page_screen_kind(frame_current_mode());
+}
+
+// The legends, the paper and the map drawing's layout, as JSON (see page_facts.h).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_page_facts() {
+    static std::string facts = page_facts_json();
+    return facts.c_str();
+}
+
+// What the page's downloads of the maze are called before their extension.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_download_base() {
+    page_map.text = page_download_base(frame_file_name());
+    return page_map.text.c_str();
 }
 
 // 1 while the maze has changes that no file holds.

@@ -333,9 +333,10 @@ PUNCTUATION_CODES = {
 }
 
 
-def read_png_indices(path):
-    """An 8-bit palette PNG as (width, height, indices, palette): a reader of its own, so that
-    the native screenshots are read without the program's code."""
+def read_png(path):
+    """A PNG without interlace, one channel (palette or grey), as (width, height, depth, rows,
+    palette): its rows unfiltered, as bytes; a reader of its own, so that the native pictures
+    are read without the program's code."""
     with open(path, 'rb') as f:
         data = f.read()
     if data[:8] != b'\x89PNG\r\n\x1a\n':
@@ -343,7 +344,7 @@ def read_png_indices(path):
     at = 8
     idat = b''
     palette = []
-    width = height = 0
+    width = height = depth = 0
     while at < len(data):
         length = int.from_bytes(data[at:at + 4], 'big')
         kind = data[at + 4:at + 8]
@@ -352,8 +353,9 @@ def read_png_indices(path):
         if kind == b'IHDR':
             width = int.from_bytes(body[0:4], 'big')
             height = int.from_bytes(body[4:8], 'big')
-            if body[8] != 8 or body[9] != 3 or body[12] != 0:
-                raise PageError('%s is not an 8-bit palette PNG without interlace' % path)
+            depth = body[8]
+            if body[9] not in (0, 3) or body[12] != 0:
+                raise PageError('%s is not a one-channel PNG without interlace' % path)
         elif kind == b'PLTE':
             palette = [body[i:i + 3] for i in range(0, len(body), 3)]
         elif kind == b'IDAT':
@@ -361,29 +363,39 @@ def read_png_indices(path):
         elif kind == b'IEND':
             break
     raw = zlib.decompress(idat)
-    stride = width + 1
+    stride = (width * depth + 7) // 8
+    step = max(1, depth // 8)  # the bytes a filter looks back
     rows = []
-    previous = bytearray(width)
+    previous = bytearray(stride)
     for y in range(height):
-        line = raw[y * stride:(y + 1) * stride]
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
         kind, row = line[0], bytearray(line[1:])
-        for x in range(width):
-            left = row[x - 1] if x > 0 else 0
-            up = previous[x]
-            corner = previous[x - 1] if x > 0 else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 255
-            elif kind == 2:
-                row[x] = (row[x] + up) & 255
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                row[x] = (row[x] + guess) & 255
-        rows.append(row)
+        if kind != 0:
+            for x in range(stride):
+                left = row[x - step] if x >= step else 0
+                up = previous[x]
+                corner = previous[x - step] if x >= step else 0
+                if kind == 1:
+                    row[x] = (row[x] + left) & 255
+                elif kind == 2:
+                    row[x] = (row[x] + up) & 255
+                elif kind == 3:
+                    row[x] = (row[x] + (left + up) // 2) & 255
+                elif kind == 4:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                    row[x] = (row[x] + guess) & 255
+        rows.append(bytes(row))
         previous = row
+    return width, height, depth, rows, palette
+
+
+def read_png_indices(path):
+    """An 8-bit palette PNG as (width, height, indices, palette)."""
+    width, height, depth, rows, palette = read_png(path)
+    if depth != 8 or not palette:
+        raise PageError('%s is not an 8-bit palette PNG' % path)
     indices = [v for row in rows for v in row]
     return width, height, indices, palette
 

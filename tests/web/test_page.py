@@ -5,7 +5,8 @@ picture and file; a failing case saves the page's screenshot beside the build an
 
     test_page.py --build-web build-web --corrix build/corrix \
         --corrix-map build/tools/map/corrix-map \
-        --corrix-printout build/tools/printout/corrix-printout --fixtures tests/fixtures
+        --corrix-printout build/tools/printout/corrix-printout --fixtures tests/fixtures \
+        --page-facts build/tests/corrix_page_facts
 """
 
 import argparse
@@ -21,7 +22,7 @@ import traceback
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pagedriver import Browser, PageError, StaticServer, read_png_indices  # noqa: E402
+from pagedriver import Browser, PageError, StaticServer, read_png, read_png_indices  # noqa: E402,E501
 
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
@@ -212,19 +213,32 @@ def test_screens_equal_native(case):
         case.expect_screen(os.path.join(folder, 'end.png'), name)
 
 
+# The screens a run goes through, and the legend each shows: (keys typed, the screen then).
+LEGEND_STEPS = [
+    ('', 'plan'), ('E', 'edit'), ('<esc>', 'plan'), ('3', 'angle'), ('45<enter>', 'view3d'),
+    ('x', 'plan'), ('S', 'name'), ('kept.dat<enter>', 'plan'), ('?', 'help'), ('x', 'plan'),
+    ('L', 'name'), ('none.dat<enter>', 'plan'), ('<esc>', 'exit'), ('n', 'plan'), ('<esc>', 'exit'),
+    ('Y', 'ended'),
+]
+
+
+def shown_legend(browser):
+    return browser.evaluate("Array.from(document.querySelectorAll('#legend dt'), "
+                            "(t) => [t.textContent, t.nextElementSibling.textContent])")
+
+
 def test_legend_follows_screen(case):
+    """The legend beside the screen is the program's own list of that screen's keys, word for
+    word as the native build has it."""
+    legends = case.env.facts['legends']
     browser = case.page(' '.join(ARGS))
     browser.settle()
-    for keys, words in [('E', ['leave edit mode', 'Ctrl+Zundo', 'Ctrl+Yredo']),
-                        ('<esc>', ['edit mode', 'Ctrl+Zundo', 'Ctrl+Yredo']),
-                        ('3', ['tilt']), ('45<enter>', ['print the picture']),
-                        ('x', ['3-D view']), ('S', ['file']), ('kept.dat<enter>', ['3-D view']),
-                        ('?', ['back to the plan']), ('x', ['3-D view']),
-                        ('<esc>', ['nothing is saved'])]:
+    for keys, screen in LEGEND_STEPS:
         browser.type_keys(keys)
         browser.settle()
-        for word in words:
-            assert word in legend(browser), (keys, word, legend(browser))
+        assert shown_legend(browser) == legends[screen], (keys, screen, shown_legend(browser))
+    # The program's own keys: E goes to edit mode, and ESC leaves it.
+    assert ['E', 'edit mode'] in legends['plan'] and ['Esc', 'leave edit mode'] in legends['edit']
 
 
 def test_title_and_leaving_with_unsaved_changes(case):
@@ -421,36 +435,74 @@ def test_printer_file_is_kept_while_the_program_runs(case):
         case.browser = None
 
 
+# The paper as the tests know it: dot columns 1/60 inch apart from a quarter inch in, dot rows
+# 1/72 inch apart from the sheet's top, on 8.5 x 11 inch sheets (in points, 1/72 inch).
+SHEET_POINTS = (612, 792)
+DOT_COLUMNS, DOT_ROWS = 480, 792
+FIRST_COLUMN_POINTS, COLUMN_POINTS, ROW_POINTS = 18, 72 / 60, 1
+# corrix-printout's PNG pages: 5 pixels a point, each dot a disc in its own 6 x 5 pixel box.
+PRINTOUT_PIXELS_PER_POINT = 5
+
+
+def printout_dots(path):
+    """The dot places struck on a corrix-printout PNG page, as one string of 0 and 1, row by
+    row: a place is struck when its disc's centre pixel is black."""
+    width, height, depth, rows, _ = read_png(path)
+    scale = PRINTOUT_PIXELS_PER_POINT
+    assert (width, height, depth) == (SHEET_POINTS[0] * scale, SHEET_POINTS[1] * scale, 1), (
+        path, width, height, depth)
+    bits = []
+    for row in range(DOT_ROWS):
+        line = rows[int((row + 0.5) * ROW_POINTS * scale)]
+        for column in range(DOT_COLUMNS):
+            x = int((FIRST_COLUMN_POINTS + (column + 0.5) * COLUMN_POINTS) * scale)
+            bits.append('0' if line[x // 8] & (0x80 >> (x % 8)) else '1')
+    return ''.join(bits)
+
+
+# The page's sheets: their size in points at a whole number of pixels a point, and the pixel
+# at each dot place's centre, 1 where it is inked.
+PAGE_DOTS_SCRIPT = '''(() => Array.from(document.querySelectorAll('#paper-pages canvas'), (c) => {
+  const scale = c.width / %(width)d;
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let bits = '';
+  for (let row = 0; row < %(rows)d; row++) {
+    const y = Math.floor((row + 0.5) * %(row_points)r * scale);
+    for (let column = 0; column < %(columns)d; column++) {
+      const x = Math.floor((%(first)r + (column + 0.5) * %(column_points)r) * scale);
+      bits += d[(y * c.width + x) * 4] < 128 ? '1' : '0';
+    }
+  }
+  return {width: c.width, height: c.height, bits: bits};
+}))()''' % {'width': SHEET_POINTS[0], 'rows': DOT_ROWS, 'columns': DOT_COLUMNS,
+             'row_points': ROW_POINTS, 'first': FIRST_COLUMN_POINTS,
+             'column_points': COLUMN_POINTS}
+
+
 def test_paper_of_the_printer_file(case):
-    """The panel's paper: as many sheets as corrix-printout prints pages, with dots inside the
-    print line (a quarter inch to 8.25 inches from the sheet's left edge)."""
+    """The panel's paper: the sheets corrix-printout prints for the same printer file, each
+    of the sheet's size, with a dot at every place the printout strikes one and nowhere else."""
     browser = case.page(' '.join(ARGS))
     browser.settle()
     browser.type_keys('P')
     browser.settle(timeout=60)
     browser.click('#paper')
-    sheets = browser.wait_for("document.querySelectorAll('#paper-pages canvas').length", 20,
-                              'the paper')
-    box = browser.evaluate('''(() => {
-      const c = document.querySelector('#paper-pages canvas');
-      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      let left = c.width, right = -1, top = c.height, bottom = -1;
-      for (let y = 0; y < c.height; y++) for (let x = 0; x < c.width; x++) {
-        if (d[(y * c.width + x) * 4] < 128) {
-          left = Math.min(left, x); right = Math.max(right, x);
-          top = Math.min(top, y); bottom = Math.max(bottom, y);
-        }
-      }
-      return {left: left / 2, right: right / 2, top: top / 2, bottom: bottom / 2,
-              width: c.width / 2, height: c.height / 2};
-    })()''')
+    browser.wait_for("document.querySelectorAll('#paper-pages canvas').length", 20, 'the paper')
+    sheets = browser.evaluate(PAGE_DOTS_SCRIPT)
     folder, _ = case.native(ARGS, 'P')
     subprocess.run([case.env.printout, 'corrix.prn', 'paper.png'], cwd=folder, check=True,
                    stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-    pages = [f for f in os.listdir(folder) if f.startswith('paper') and f.endswith('.png')]
-    assert sheets == len(pages), (sheets, pages)
-    assert (box['width'], box['height']) == (612, 792), box
-    assert 18 <= box['left'] < box['right'] <= 18 + 480 * 1.2 and box['bottom'] > box['top'], box
+    pages = sorted(f for f in os.listdir(folder) if f.startswith('paper') and f.endswith('.png'))
+    assert len(sheets) == len(pages), (len(sheets), pages)
+    for number, (sheet, page) in enumerate(zip(sheets, pages), 1):
+        scale = sheet['width'] / SHEET_POINTS[0]
+        assert scale == int(scale) and sheet['height'] == SHEET_POINTS[1] * scale, (number, sheet)
+        expected = printout_dots(os.path.join(folder, page))
+        assert '1' in expected, (number, 'the printout has no dot')
+        wrong = [i for i in range(len(expected)) if sheet['bits'][i] != expected[i]]
+        assert not wrong, 'sheet %d: %d dot places differ from corrix-printout, the first at ' \
+            'row %d, column %d (page %s)' % (number, len(wrong), wrong[0] // DOT_COLUMNS,
+                                             wrong[0] % DOT_COLUMNS, sheet['bits'][wrong[0]])
 
 
 def svg_difference(browser, first, second):
@@ -501,11 +553,11 @@ def test_map_exports_equal_corrix_map(case):
     tool = case.env.native
 
     browser.click('#export-json')
-    got = browser.wait_download('corrix-map.json')
+    got = browser.wait_download('exported.json')
     assert got == tool.export(folder, 'exported.dat', 'map.json'), 'the JSON differs'
 
     browser.click('#export-vtt')
-    page_vtt = json.loads(browser.wait_download('corrix-map.dd2vtt'))
+    page_vtt = json.loads(browser.wait_download('exported.dd2vtt'))
     tool_vtt = json.loads(tool.export(folder, 'exported.dat', 'map.dd2vtt'))
     page_image = base64.b64decode(page_vtt.pop('image'))
     tool_image = base64.b64decode(tool_vtt.pop('image'))
@@ -515,7 +567,7 @@ def test_map_exports_equal_corrix_map(case):
 
     for style, option in [('0', '--style=print'), ('1', '--style=screen')]:
         browser.evaluate("document.getElementById('map-style').value = %r" % style)
-        name = 'corrix-map.svg'
+        name = 'exported.svg'
         path = os.path.join(browser.downloads, name)
         if os.path.exists(path):
             os.remove(path)
@@ -526,6 +578,30 @@ def test_map_exports_equal_corrix_map(case):
         assert page_size == tool_size, (option, page_size, tool_size)
         assert differ <= total // 100000, '%s: %d of %d pixels differ from corrix-map\'s SVG' % (
             option, differ, total)
+
+
+# The maze's downloads are named after its file: the last one saved or loaded, "untitled"
+# before either.
+DOWNLOAD_NAME_CASES = [
+    # (keys, the panel's button, the download's name)
+    ('', '#export-json', 'untitled.json'),
+    ('', '#screenshot', 'untitled.png'),
+    ('Sfirst.dat<enter>', '#export-svg', 'first.svg'),
+    ('Sfirst.dat<enter>Ssecond.maze.dat<enter>', '#export-vtt', 'second.maze.dd2vtt'),
+    ('Sfirst.dat<enter>Lfirst.dat<enter>', '#screenshot', 'first.png'),
+]
+
+
+def test_downloads_named_after_the_maze(case):
+    for keys, button, name in DOWNLOAD_NAME_CASES:
+        browser = case.page(' '.join(ARGS))
+        browser.settle()
+        browser.type_keys(keys)
+        browser.settle()
+        browser.click(button)
+        browser.wait_download(name)
+        browser.close()
+        case.browser = None
 
 
 def test_mouse_in_edit_mode(case):
@@ -644,6 +720,7 @@ CASES = [
     test_upload_then_load,
     test_downloads_equal_native,
     test_map_exports_equal_corrix_map,
+    test_downloads_named_after_the_maze,
     test_printer_file_is_kept_while_the_program_runs,
     test_paper_of_the_printer_file,
     test_mouse_in_edit_mode,
@@ -664,6 +741,8 @@ def main():
     parser.add_argument('--corrix-map', required=True, help='the native map tool')
     parser.add_argument('--corrix-printout', required=True, help='the native printout tool')
     parser.add_argument('--fixtures', required=True)
+    parser.add_argument('--page-facts', required=True,
+                        help='the native program that prints the page\'s facts')
     parser.add_argument('-k', default='', help='run only the cases whose name holds this')
     options = parser.parse_args()
 
@@ -672,6 +751,8 @@ def main():
     env.native = Native(os.path.abspath(options.corrix), os.path.abspath(options.corrix_map))
     env.printout = os.path.abspath(options.corrix_printout)
     env.fixtures = os.path.abspath(options.fixtures)
+    env.facts = json.loads(subprocess.run([os.path.abspath(options.page_facts)], check=True,
+                                          capture_output=True, timeout=60).stdout)
     env.failures = os.path.join(os.path.abspath(options.build_web), 'test-failures')
     shutil.rmtree(env.failures, ignore_errors=True)
     passed = failed = 0

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-constexpr int32_t DEFAULT_PPG = 100;
+constexpr int32_t DEFAULT_PPG = MAP_DEFAULT_PPG;
 constexpr int32_t IMAGE_LIMIT = 16384; // pixels a side
 
 // Reads a maze file with the program's own reader into the model and copies it to maze.

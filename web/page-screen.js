@@ -1,0 +1,79 @@
+// The program's screen on the page: the canvas it draws into, scaled by whole numbers, the
+// bell's flash, full screen, the overlay once the program has ended, and the read-only status
+// object window.corrix that tells a script how the page stands.
+'use strict';
+
+const pageScreen = (function () {
+  const WIDTH = 640;
+  const HEIGHT = 480;
+
+  const status = { frames: 0, waiting: false, ended: false };
+  window.corrix = Object.freeze({
+    get frames() { return status.frames; },   // screens presented
+    get waiting() { return status.waiting; }, // the program waits for input
+    get ended() { return status.ended; },     // the program has ended
+  });
+
+  const canvas = document.getElementById('screen');
+  const frame = document.getElementById('frame');
+  const context = canvas.getContext('2d', { alpha: false });
+  const picture = context.createImageData(WIDTH, HEIGHT);
+
+  // Whole-number scaling in device pixels, so that every screen pixel covers the same square
+  // of device pixels whatever the page's zoom.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const wide = window.innerWidth >= WIDTH + 340;
+    const roomX = (wide ? window.innerWidth - 320 : window.innerWidth) - 16;
+    const top = canvas.getBoundingClientRect().top + window.scrollY;
+    const roomY = window.innerHeight - Math.max(16, top + 8);
+    const factor = Math.max(1, Math.floor(Math.min(roomX * ratio / WIDTH, roomY * ratio / HEIGHT)));
+    canvas.style.width = (WIDTH * factor / ratio) + 'px';
+    canvas.style.height = (HEIGHT * factor / ratio) + 'px';
+  }
+  window.addEventListener('resize', fitCanvas);
+  fitCanvas();
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('mousedown', () => canvas.focus());
+  window.addEventListener('load', () => canvas.focus());
+
+  function present(pixels) {
+    picture.data.set(pixels);
+    context.putImageData(picture, 0, 0);
+    status.frames++;
+    if (status.frames === 1) {
+      performance.mark('corrix-first-frame');
+    }
+  }
+
+  function bell() {
+    frame.classList.add('bell');
+    setTimeout(() => frame.classList.remove('bell'), 120);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (frame.requestFullscreen) {
+      frame.requestFullscreen().catch(() => {});
+    }
+  }
+
+  function showEnded(code) {
+    status.ended = true;
+    status.waiting = false;
+    document.getElementById('ended-text').textContent =
+      code === 0 ? 'corrix has ended.' : 'corrix has ended (exit code ' + code + ').';
+    document.getElementById('ended').hidden = false;
+  }
+  document.getElementById('restart').addEventListener('click', () => window.location.reload());
+
+  return {
+    canvas: canvas,
+    status: status,
+    present: present,
+    bell: bell,
+    toggleFullscreen: toggleFullscreen,
+    showEnded: showEnded,
+  };
+})();
