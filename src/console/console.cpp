@@ -23,10 +23,9 @@ thread_local constinit bool muted = false;
 // Moves the text cursor one character back, to the end of the row above from column 1.
 void cursor_back() {
     if (vga.cursor_column > 0) {
-        vga.cursor_column--;
+        vga_set_cursor(vga.cursor_row, static_cast<int16_t>(vga.cursor_column - 1));
     } else if (vga.cursor_row > 0) {
-        vga.cursor_row--;
-        vga.cursor_column = TEXT_COLUMNS - 1;
+        vga_set_cursor(static_cast<int16_t>(vga.cursor_row - 1), TEXT_COLUMNS - 1);
     }
 }
 
@@ -45,8 +44,7 @@ void text_at(int16_t row, int16_t column) {
     int16_t r = static_cast<int16_t>(row < 1 ? 1 : (row > rows ? rows : row));
     int16_t c =
         static_cast<int16_t>(column < 1 ? 1 : (column > TEXT_COLUMNS ? TEXT_COLUMNS : column));
-    vga.cursor_row = static_cast<int16_t>(r - 1);
-    vga.cursor_column = static_cast<int16_t>(c - 1);
+    vga_set_cursor(static_cast<int16_t>(r - 1), static_cast<int16_t>(c - 1));
 }
 
 namespace {
@@ -374,8 +372,7 @@ void print_progress(const char* format, int value) {
     const ShownProgress& shown = shown_progress;
     if (format == shown.format && value == shown.value && vga.changes == shown.changes &&
         vga.cursor_row == shown.row && vga.cursor_column == shown.column) {
-        vga.cursor_row = shown.end_row;
-        vga.cursor_column = shown.end_column;
+        vga_set_cursor(shown.end_row, shown.end_column);
         transcript_print(shown.text, shown.length);
         return;
     }
@@ -458,8 +455,7 @@ void read_line(char* buffer, int16_t size) {
                 int16_t row = vga.cursor_row;
                 int16_t column = vga.cursor_column;
                 vga_put_char(' ');
-                vga.cursor_row = row;
-                vga.cursor_column = column;
+                vga_set_cursor(row, column);
             }
         } else if (code >= 32 && code <= 126 && length < size - 1) {
             buffer[length++] = static_cast<char>(code);

@@ -3,8 +3,6 @@
 // 18 only; in text mode there is no pixel plane to draw on.
 #include "display/screen.h"
 
-#include <cstring>
-
 #include "console/console.h"
 #include "platform/harness/transcript.h"
 #include "platform/pc/keyboard.h"
@@ -15,18 +13,6 @@ namespace {
 uint8_t pen_color = 15;
 int16_t pen_x = 0;
 int16_t pen_y = 0;
-
-bool on_screen(int32_t x, int32_t y) {
-    return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT;
-}
-
-// Sets one pixel in the pen's colour; points off the screen, or any point while the adapter
-// is in text mode, are dropped.
-void plot(int32_t x, int32_t y) {
-    if (vga.mode == VIDEO_GRAPHICS && on_screen(x, y)) {
-        vga.pixels[y][x] = pen_color;
-    }
-}
 
 int32_t absolute(int32_t v) {
     return v < 0 ? -v : v;
@@ -70,47 +56,19 @@ void move_to(int16_t x, int16_t y) {
     pen_y = y;
 }
 
-namespace {
-
-// A line along a row or a column: the pixels Bresenham's steps give, set a span at a time.
-bool straight_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    if (y0 == y1) {
-        if (vga.mode == VIDEO_GRAPHICS && y0 >= 0 && y0 < SCREEN_HEIGHT) {
-            int32_t left = x0 < x1 ? x0 : x1;
-            int32_t right = x0 < x1 ? x1 : x0;
-            left = left < 0 ? 0 : left;
-            right = right >= SCREEN_WIDTH ? SCREEN_WIDTH - 1 : right;
-            if (left <= right) {
-                memset(&vga.pixels[y0][left], pen_color, static_cast<size_t>(right - left + 1));
-            }
-        }
-        return true;
-    }
-    if (x0 == x1) {
-        if (vga.mode == VIDEO_GRAPHICS && x0 >= 0 && x0 < SCREEN_WIDTH) {
-            int32_t top = y0 < y1 ? y0 : y1;
-            int32_t bottom = y0 < y1 ? y1 : y0;
-            top = top < 0 ? 0 : top;
-            bottom = bottom >= SCREEN_HEIGHT ? SCREEN_HEIGHT - 1 : bottom;
-            for (int32_t y = top; y <= bottom; y++) {
-                vga.pixels[y][x0] = pen_color;
-            }
-        }
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void line_to(int16_t x, int16_t y) {
     // Bresenham's line: whole-number steps along the longer axis, both ends drawn.
     int32_t x0 = pen_x;
     int32_t y0 = pen_y;
-    if (straight_line(x0, y0, x, y)) {
+    // Along a row or a column the steps give every pixel between the ends: one span.
+    if (y0 == y || x0 == x) {
+        if (y0 == y) {
+            vga_row_span(y0, x0, x, pen_color);
+        } else {
+            vga_column_span(x0, y0, y, pen_color);
+        }
         pen_x = x;
         pen_y = y;
-        vga.changes++;
         return;
     }
     int32_t dx = absolute(x - x0);
@@ -119,7 +77,7 @@ void line_to(int16_t x, int16_t y) {
     int32_t step_y = y0 < y ? 1 : -1;
     int32_t error = dx + dy;
     for (;;) {
-        plot(x0, y0);
+        vga_plot(x0, y0, pen_color);
         if (x0 == x && y0 == y) {
             break;
         }
@@ -135,41 +93,28 @@ void line_to(int16_t x, int16_t y) {
     }
     pen_x = x;
     pen_y = y;
-    vga.changes++;
 }
 
 void fill_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    order(&x1, &x2);
     order(&y1, &y2);
     for (int32_t y = y1; y <= y2; y++) {
-        for (int32_t x = x1; x <= x2; x++) {
-            plot(x, y);
-        }
+        vga_row_span(y, x1, x2, pen_color);
     }
-    vga.changes++;
 }
 
 void frame_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    order(&x1, &x2);
-    order(&y1, &y2);
-    for (int32_t x = x1; x <= x2; x++) {
-        plot(x, y1);
-        plot(x, y2);
-    }
-    for (int32_t y = y1; y <= y2; y++) {
-        plot(x1, y);
-        plot(x2, y);
-    }
-    vga.changes++;
+    vga_row_span(y1, x1, x2, pen_color);
+    vga_row_span(y2, x1, x2, pen_color);
+    vga_column_span(x1, y1, y2, pen_color);
+    vga_column_span(x2, y1, y2, pen_color);
 }
 
 void put_pixel(int16_t x, int16_t y) {
-    plot(x, y);
-    vga.changes++;
+    vga_plot(x, y, pen_color);
 }
 
 int16_t get_pixel(int16_t x, int16_t y) {
-    if (vga.mode != VIDEO_GRAPHICS || !on_screen(x, y)) {
+    if (vga.mode != VIDEO_GRAPHICS || x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
         return 0;
     }
     return vga.pixels[y][x];
@@ -191,17 +136,9 @@ void grab_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenImage* ima
 }
 
 void xor_image(int16_t x, int16_t y, const ScreenImage* image) {
-    if (vga.mode != VIDEO_GRAPHICS) {
-        return;
+    int16_t height = image->height < IMAGE_MAX_SIDE ? image->height : IMAGE_MAX_SIDE;
+    int16_t width = image->width < IMAGE_MAX_SIDE ? image->width : IMAGE_MAX_SIDE;
+    for (int16_t row = 0; row < height; row++) {
+        vga_xor_row(x, y + row, image->pixels[row], width);
     }
-    for (int16_t row = 0; row < image->height && row < IMAGE_MAX_SIDE; row++) {
-        for (int16_t column = 0; column < image->width && column < IMAGE_MAX_SIDE; column++) {
-            int32_t px = x + column;
-            int32_t py = y + row;
-            if (on_screen(px, py)) {
-                vga.pixels[py][px] ^= static_cast<uint8_t>(image->pixels[row][column] & 0x0F);
-            }
-        }
-    }
-    vga.changes++;
 }

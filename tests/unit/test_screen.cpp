@@ -319,6 +319,58 @@ TEST_F(GraphicsTest, XorTwiceRestoresTheScreenAlsoAtItsEdges) {
     }
 }
 
+// The window shows the picture again only when the adapter counts a change: every drawing
+// call that changes a pixel counts one, and a call that changes nothing (off the screen, or in
+// text mode) counts none. Black screen, pen colour 12: every pixel drawn is a change.
+TEST_F(ScreenTest, EveryDrawingThatChangesThePictureCountsAChange) {
+    static ScreenImage mark;
+    mark.width = 3;
+    mark.height = 2;
+    std::memset(mark.pixels, 5, sizeof mark.pixels);
+    struct Case {
+        const char* name;
+        int16_t mode;
+        void (*draw)();
+        bool draws;
+    } cases[] = {
+        {"a pixel", VIDEO_GRAPHICS, [] { put_pixel(3, 4); }, true},
+        {"a pixel off the screen", VIDEO_GRAPHICS, [] { put_pixel(640, 4); }, false},
+        {"a row", VIDEO_GRAPHICS, [] { move_to(10, 10), line_to(20, 10); }, true},
+        {"a row out to x = 650", VIDEO_GRAPHICS, [] { move_to(630, 10), line_to(650, 10); }, true},
+        {"a row below the screen", VIDEO_GRAPHICS, [] { move_to(0, 480), line_to(9, 480); }, false},
+        {"a column", VIDEO_GRAPHICS, [] { move_to(10, 10), line_to(10, 30); }, true},
+        {"a column left of it", VIDEO_GRAPHICS, [] { move_to(-1, 0), line_to(-1, 30); }, false},
+        {"a sloped line", VIDEO_GRAPHICS, [] { move_to(0, 0), line_to(30, 7); }, true},
+        {"a sloped line off it", VIDEO_GRAPHICS, [] { move_to(700, 0), line_to(730, 9); }, false},
+        {"a filled rectangle", VIDEO_GRAPHICS, [] { fill_rect(5, 5, 1, 1); }, true},
+        {"a frame", VIDEO_GRAPHICS, [] { frame_rect(5, 5, 9, 9); }, true},
+        {"a frame off the screen", VIDEO_GRAPHICS, [] { frame_rect(-9, -9, -5, -5); }, false},
+        {"an image", VIDEO_GRAPHICS, [] { xor_image(0, 0, &mark); }, true},
+        {"an image half off it", VIDEO_GRAPHICS, [] { xor_image(638, 479, &mark); }, true},
+        {"an image off it", VIDEO_GRAPHICS, [] { xor_image(-3, 0, &mark); }, false},
+        {"a pixel in text mode", VIDEO_TEXT, [] { put_pixel(3, 4); }, false},
+        {"a line in text mode", VIDEO_TEXT, [] { move_to(0, 0), line_to(30, 7); }, false},
+        {"a rectangle in text mode", VIDEO_TEXT, [] { fill_rect(0, 0, 9, 9); }, false},
+        {"an image in text mode", VIDEO_TEXT, [] { xor_image(0, 0, &mark); }, false},
+    };
+    static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == VIDEO_GRAPHICS) {
+            set_graphics_mode();
+        } else {
+            set_text_mode();
+        }
+        set_color(12);
+        std::memcpy(before, vga.pixels, sizeof before);
+        uint32_t changes = vga.changes;
+        c.draw();
+        bool drawn = std::memcmp(before, vga.pixels, sizeof before) != 0;
+        EXPECT_EQ(drawn, c.draws);
+        EXPECT_EQ(vga.changes != changes, c.draws);
+    }
+}
+
 TEST_F(ScreenTest, ReadKeyGivesAnExtendedKeyAsTwoCodes) {
     keyboard_push(0, 72);
     keyboard_push('p', 0);

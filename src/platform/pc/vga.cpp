@@ -83,6 +83,74 @@ void vga_clear() {
     vga_set_mode(vga.mode);
 }
 
+void vga_set_cursor(int16_t row, int16_t column) {
+    vga.cursor_row = row;
+    vga.cursor_column = column;
+}
+
+namespace {
+
+bool on_screen(int32_t x, int32_t y) {
+    return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT;
+}
+
+// The part of low..high (in either order) that lies within 0..size - 1; false when none does.
+bool clip(int32_t* low, int32_t* high, int32_t size) {
+    if (*low > *high) {
+        int32_t keep = *low;
+        *low = *high;
+        *high = keep;
+    }
+    *low = *low < 0 ? 0 : *low;
+    *high = *high >= size ? size - 1 : *high;
+    return *low <= *high;
+}
+
+} // namespace
+
+void vga_plot(int32_t x, int32_t y, uint8_t color) {
+    if (vga.mode == VIDEO_GRAPHICS && on_screen(x, y)) {
+        vga.pixels[y][x] = color;
+        vga.changes++;
+    }
+}
+
+void vga_row_span(int32_t y, int32_t x1, int32_t x2, uint8_t color) {
+    if (vga.mode != VIDEO_GRAPHICS || y < 0 || y >= SCREEN_HEIGHT ||
+        !clip(&x1, &x2, SCREEN_WIDTH)) {
+        return;
+    }
+    std::memset(&vga.pixels[y][x1], color, static_cast<size_t>(x2 - x1 + 1));
+    vga.changes++;
+}
+
+void vga_column_span(int32_t x, int32_t y1, int32_t y2, uint8_t color) {
+    if (vga.mode != VIDEO_GRAPHICS || x < 0 || x >= SCREEN_WIDTH ||
+        !clip(&y1, &y2, SCREEN_HEIGHT)) {
+        return;
+    }
+    for (int32_t y = y1; y <= y2; y++) {
+        vga.pixels[y][x] = color;
+    }
+    vga.changes++;
+}
+
+void vga_xor_row(int32_t x, int32_t y, const uint8_t* values, int32_t count) {
+    if (vga.mode != VIDEO_GRAPHICS || y < 0 || y >= SCREEN_HEIGHT) {
+        return;
+    }
+    // The values that fall on the screen: from first up to, not including, end.
+    int32_t first = x < 0 ? -x : 0;
+    int32_t end = x + count > SCREEN_WIDTH ? SCREEN_WIDTH - x : count;
+    if (first >= end) {
+        return;
+    }
+    for (int32_t i = first; i < end; i++) {
+        vga.pixels[y][x + i] ^= static_cast<uint8_t>(values[i] & 0x0F);
+    }
+    vga.changes++;
+}
+
 void vga_put_char(uint8_t ch) {
     switch (ch) {
     case '\n':

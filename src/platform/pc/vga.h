@@ -41,6 +41,21 @@ int16_t vga_text_rows(); // 25 in text mode, 30 in graphics mode
 // Clears the current mode's screen and cells and homes the cursor (what "cls" does).
 void vga_clear();
 
+// Moves the text cursor to row and column (0-based, within the mode's rows and 80 columns).
+// The cursor is not drawn, so moving it changes nothing on the screen.
+void vga_set_cursor(int16_t row, int16_t column);
+
+// The pixel plane of graphics mode. In text mode there is no pixel plane to draw on, and these
+// draw nothing; nor do they draw points off the screen. Each call that draws counts as one
+// change of what the screen shows.
+void vga_plot(int32_t x, int32_t y, uint8_t color); // one pixel
+// The pixels from x1 to x2 of row y, both included, in either order.
+void vga_row_span(int32_t y, int32_t x1, int32_t x2, uint8_t color);
+// The pixels from y1 to y2 of column x, both included, in either order.
+void vga_column_span(int32_t x, int32_t y1, int32_t y2, uint8_t color);
+// Row y from x on: each of count pixels becomes itself XOR the low four bits of its value.
+void vga_xor_row(int32_t x, int32_t y, const uint8_t* values, int32_t count);
+
 // Teletype output of one character at the cursor: '\n' to column 1 of the next row, '\t' to
 // the next multiple of 8 columns, 7 rings the bell, '\r' to column 1; others are painted and
 // the cursor advances, wrapping at column 80 and scrolling at the last row.
