@@ -2,7 +2,9 @@
 // the passages.
 #include "maps/analysis.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -41,6 +43,141 @@ void search(const MapMaze* maze, MapCell from, Search* s) {
             s->distance[next.x][next.y] = static_cast<int16_t>(s->distance[at.x][at.y] + 1);
             s->previous[next.x][next.y] = at;
             s->queue[s->reached++] = next;
+        }
+    }
+}
+
+// The passages between listed cells by list position, and what the searches of the longest
+// route have learnt: each cell's region and the bounds of its eccentricity (its distance to
+// the cell farthest from it in its region).
+struct Bounds {
+    int16_t next[MAXNODES][4]; // the list position across each side's passage, -1 for none
+    int16_t distance[MAXNODES];
+    int16_t queue[MAXNODES];
+    int16_t region[MAXNODES]; // 0 until a search has reached the cell
+    int16_t lower[MAXNODES];
+    int16_t upper[MAXNODES];
+};
+
+void passages_by_position(const MapMaze* maze, Bounds* b) {
+    int16_t position[GRID_COLUMNS][GRID_ROWS];
+    for (int16_t k = 0; k < maze->count; k++) {
+        position[maze->order[k].x][maze->order[k].y] = k;
+    }
+    for (int16_t k = 0; k < maze->count; k++) {
+        MapCell c = maze->order[k];
+        for (int16_t side = NORTH; side <= WEST; side++) {
+            MapCell other = map_neighbour(c.x, c.y, side);
+            b->next[k][side] = map_passage(maze, c.x, c.y, side) ? position[other.x][other.y] : -1;
+        }
+    }
+}
+
+// Breadth-first distances from list position `from` over its region; the eccentricity of
+// `from`. Every cell reached joins `region`, and its bounds narrow: a cell at distance d from
+// a cell of eccentricity e has an eccentricity of at least d and e - d, and at most e + d.
+int16_t search_bounds(Bounds* b, int16_t count, int16_t from, int16_t region) {
+    memset(b->distance, 0xFF, sizeof b->distance[0] * static_cast<size_t>(count));
+    int16_t reached = 0;
+    b->distance[from] = 0;
+    b->queue[reached++] = from;
+    for (int16_t head = 0; head < reached; head++) {
+        int16_t at = b->queue[head];
+        for (int16_t side = NORTH; side <= WEST; side++) {
+            int16_t next = b->next[at][side];
+            if (next >= 0 && b->distance[next] < 0) {
+                b->distance[next] = static_cast<int16_t>(b->distance[at] + 1);
+                b->queue[reached++] = next;
+            }
+        }
+    }
+    int16_t eccentricity = b->distance[b->queue[reached - 1]];
+    for (int16_t k = 0; k < reached; k++) {
+        int16_t v = b->queue[k];
+        int16_t d = b->distance[v];
+        if (b->region[v] == 0) {
+            b->region[v] = region;
+            b->lower[v] = 0;
+            b->upper[v] = INT16_MAX;
+        }
+        int16_t low = d > eccentricity - d ? d : static_cast<int16_t>(eccentricity - d);
+        int16_t high = static_cast<int16_t>(eccentricity + d);
+        if (low > b->lower[v]) {
+            b->lower[v] = low;
+        }
+        if (high < b->upper[v]) {
+            b->upper[v] = high;
+        }
+    }
+    return eccentricity;
+}
+
+// The longest shortest route and the regions. The longest route's length is the largest
+// eccentricity; the cells' bounds are narrowed by searching from the undecided cell with the
+// highest upper bound and from the one with the lowest lower bound in turn (the first in list
+// order of equals) until no cell can exceed the largest eccentricity found. Of all pairs at
+// that length, the all-pairs search in list order would keep the one whose first end comes
+// first in the list, then its second end: the first end is the first cell in the list whose
+// eccentricity is the length (any partner of it that came earlier would have that
+// eccentricity too), and the second end the first cell after it at that distance from it.
+void longest_route(const MapMaze* maze, MapStats* stats) {
+    int16_t count = maze->count;
+    stats->longest = count > 0 ? 0 : -1;
+    if (count == 0) {
+        return;
+    }
+    stats->longest_from = maze->order[0];
+    stats->longest_to = maze->order[0];
+    auto b = std::make_unique<Bounds>();
+    passages_by_position(maze, b.get());
+    memset(b->region, 0, sizeof b->region);
+    int16_t longest = 0;
+    for (int16_t k = 0; k < count; k++) {
+        if (b->region[k] == 0) {
+            stats->regions++;
+            int16_t e = search_bounds(b.get(), count, k, stats->regions);
+            longest = e > longest ? e : longest;
+        }
+    }
+    for (bool highest = true;; highest = !highest) {
+        int16_t pick = -1;
+        for (int16_t k = 0; k < count; k++) {
+            if (b->lower[k] == b->upper[k] || b->upper[k] <= longest) {
+                continue;
+            }
+            if (pick < 0 ||
+                (highest ? b->upper[k] > b->upper[pick] : b->lower[k] < b->lower[pick])) {
+                pick = k;
+            }
+        }
+        if (pick < 0) {
+            break;
+        }
+        int16_t e = search_bounds(b.get(), count, pick, b->region[pick]);
+        longest = e > longest ? e : longest;
+    }
+    if (longest == 0) {
+        return;
+    }
+    int16_t first = -1;
+    for (int16_t k = 0; k < count && first < 0; k++) {
+        if (b->upper[k] < longest) {
+            continue;
+        }
+        if (b->lower[k] < longest) {
+            search_bounds(b.get(), count, k, b->region[k]);
+        }
+        if (b->lower[k] == longest) {
+            first = k;
+        }
+    }
+    search_bounds(b.get(), count, first, b->region[first]);
+    for (int16_t k = static_cast<int16_t>(first + 1); k < count; k++) {
+        if (b->distance[k] == longest) {
+            stats->longest = longest;
+            stats->longest_from = maze->order[first];
+            stats->longest_to = maze->order[k];
+            return;
         }
     }
 }
@@ -115,34 +252,7 @@ void map_stats(const MapMaze* maze, MapStats* stats) {
         }
     }
 
-    // Regions, and the longest shortest route: a search from every listed cell in list order.
-    Search work;
-    int16_t region_of[GRID_COLUMNS][GRID_ROWS];
-    memset(region_of, 0, sizeof region_of);
-    stats->longest = maze->count > 0 ? 0 : -1;
-    if (maze->count > 0) {
-        stats->longest_from = maze->order[0];
-        stats->longest_to = maze->order[0];
-    }
-    for (int16_t i = 0; i < maze->count; i++) {
-        MapCell from = maze->order[i];
-        search(maze, from, &work);
-        if (region_of[from.x][from.y] == 0) {
-            stats->regions++;
-            for (int16_t k = 0; k < work.reached; k++) {
-                region_of[work.queue[k].x][work.queue[k].y] = stats->regions;
-            }
-        }
-        // Only ends after this one in list order: the pair's first end comes first.
-        for (int16_t j = static_cast<int16_t>(i + 1); j < maze->count; j++) {
-            MapCell to = maze->order[j];
-            if (work.distance[to.x][to.y] > stats->longest) {
-                stats->longest = work.distance[to.x][to.y];
-                stats->longest_from = from;
-                stats->longest_to = to;
-            }
-        }
-    }
+    longest_route(maze, stats);
     stats->loops = static_cast<int16_t>(stats->passages - stats->listed + stats->regions);
     stats->share = 100.0 * stats->listed / MAXNODES;
 }
