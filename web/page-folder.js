@@ -91,10 +91,20 @@ const pageFolder = (function () {
     }
   }
 
+  // The folder's file system: the browser's IndexedDB one, whose writing through (after every
+  // change the page sees, and at the program's own fsync) leaves those entries stored.
+  function folderType() {
+    return Object.assign({}, idbfs(), {
+      syncfs: (mount, populate, done) => {
+        (populate ? readIn() : writeOut()).then(() => done(null), done);
+      },
+    });
+  }
+
   function mount() {
     const FS = Module.FS;
     FS.mkdir(FOLDER);
-    FS.mount(idbfs(), {}, FOLDER);
+    FS.mount(folderType(), {}, FOLDER);
     FS.chdir(FOLDER);
     Module.addRunDependency('corrix-folder');
     readIn().catch((error) => {

@@ -371,6 +371,81 @@ def test_upload_then_load(case):
     case.expect_screen(os.path.join(folder, 'end.png'), 'the uploaded maze')
 
 
+def plant_stored_files(browser, entries):
+    """Puts entries {path: bytes} into the page's IndexedDB store as the browser keeps files,
+    past the program's file system."""
+    script = '''new Promise((resolve, reject) => {
+      const open = indexedDB.open('/corrix');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        const transaction = db.transaction('FILE_DATA', 'readwrite');
+        const store = transaction.objectStore('FILE_DATA');
+        for (const [path, bytes] of Object.entries(%s)) {
+          store.put({timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)},
+                    path);
+        }
+        transaction.oncomplete = () => { db.close(); resolve(true); };
+        transaction.onabort = () => reject(transaction.error);
+      };
+    })''' % json.dumps({path: list(data) for path, data in entries.items()})
+    browser.evaluate(script, await_promise=True)
+
+
+def listed_rows(browser):
+    return browser.evaluate("Array.from(document.querySelectorAll('#files tr'), "
+                            "(r) => r.cells[0].textContent)")
+
+
+# Stored entries the folder cannot hold: each is named in the file panel, keeps none of the
+# files stored after it out, is never written outside the folder, and can be deleted.
+UNREADABLE_ENTRIES = ['/corrix/missing/lost.dat', '/corrix/../escaped.dat', '/corrix/..']
+
+
+def test_unreadable_stored_entries(case):
+    maze = read(os.path.join(case.env.fixtures, 'mazes', 'five_cells.dat'))
+    browser = case.page('--seed=2')
+    browser.settle()
+    entries = {path: b'1 1 1 1 1 1\r\n' for path in UNREADABLE_ENTRIES}
+    entries.update({'/corrix/aa.dat': maze, '/corrix/zz.dat': maze})
+    plant_stored_files(browser, entries)
+    browser = case.page('--seed=2')
+    browser.settle()
+    browser.wait_for("document.querySelectorAll('#files tr.unreadable').length === %d" %
+                     len(UNREADABLE_ENTRIES), 20, 'the unreadable entries to be named')
+    assert listed_rows(browser) == ['aa.dat', 'zz.dat'] + sorted(UNREADABLE_ENTRIES), (
+        listed_rows(browser))
+    assert not browser.evaluate("Module.FS.analyzePath('/escaped.dat').exists")
+    # The files read in are the program's: L lists them as the native program lists them.
+    browser.type_keys('L')
+    browser.settle()
+    folder = tempfile.mkdtemp(prefix='corrix-files-')
+    case.folders.append(folder)
+    for name in ('aa.dat', 'zz.dat'):
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(maze)
+    listing, _ = case.native(['--seed=2'], 'L<shot list.png>',
+                             [os.path.join(folder, 'aa.dat'), os.path.join(folder, 'zz.dat')])
+    case.expect_screen(os.path.join(listing, 'list.png'), 'the load prompt')
+    # A save writes the folder through and leaves the unreadable entries stored as they were.
+    browser.type_keys('zz.dat<enter>Snew.dat<enter>')
+    browser.settle()
+    saved = bytes(browser.evaluate("Array.from(Module.FS.readFile('/corrix/new.dat'))"))
+    wait_stored(browser, '/corrix/new.dat', saved)
+    for path in UNREADABLE_ENTRIES:
+        assert indexeddb_file(browser, path) is not None, (path, 'dropped unasked')
+    for path in UNREADABLE_ENTRIES:
+        browser.click("#files button[data-entry=%s]" % json.dumps(path))
+        browser.wait_for('document.querySelector(%s) === null' %
+                         json.dumps("#files button[data-entry=%s]" % json.dumps(path)), 20,
+                         'the row of ' + path + ' to go')
+        assert indexeddb_file(browser, path) is None, (path, 'still stored')
+    browser = case.page('--seed=2')
+    browser.settle()
+    browser.wait_for("document.querySelectorAll('#files tr').length === 3", 20, 'the files')
+    assert listed_rows(browser) == ['aa.dat', 'new.dat', 'zz.dat'], listed_rows(browser)
+
+
 # Files the page offers for download equal what the native program writes for the same keys.
 DOWNLOAD_CASES = [
     # (keys, file the program writes, the panel's button)
@@ -718,6 +793,7 @@ CASES = [
     test_bell_flashes_the_screen,
     test_save_reload_load,
     test_upload_then_load,
+    test_unreadable_stored_entries,
     test_downloads_equal_native,
     test_map_exports_equal_corrix_map,
     test_downloads_named_after_the_maze,
