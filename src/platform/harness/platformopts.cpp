@@ -22,21 +22,6 @@ void platformopts_reset() {
 
 namespace {
 
-enum OptionKind : int16_t { OPT_FLAG, OPT_PATH, OPT_NUMBER, OPT_WORD };
-
-struct OptionEntry {
-    const char* name; // without the leading "--"
-    int16_t kind;
-    const char* value_hint; // how the value is written, for the messages
-};
-
-constexpr OptionEntry OPTION_TABLE[] = {
-    {"headless", OPT_FLAG, ""}, {"keys", OPT_PATH, "FILE"},    {"screenshot", OPT_PATH, "FILE"},
-    {"seed", OPT_NUMBER, "N"},  {"printer", OPT_PATH, "FILE"}, {"transcript", OPT_PATH, "FILE"},
-    {"no-mouse", OPT_FLAG, ""}, {"scale", OPT_NUMBER, "N"},    {"help", OPT_FLAG, ""},
-    {"version", OPT_FLAG, ""},  {"dir", OPT_PATH, "DIR"},      {"scaling", OPT_WORD, "whole|fit"},
-};
-
 // Reads a decimal number of digits only, within lowest..highest.
 bool parse_number(const char* text, long lowest, long highest, long* value) {
     if (*text == '\0') {
@@ -68,6 +53,63 @@ bool copy_path(char* target, const char* value) {
     return true;
 }
 
+enum OptionKind : int16_t { OPT_FLAG, OPT_PATH, OPT_VALUE };
+
+struct OptionEntry {
+    const char* name; // without the leading "--"
+    int16_t kind;
+    const char* value_hint; // how the value is written, for the messages
+    const char* accepted;   // OPT_VALUE: what a good value is, for the message on a bad one
+    // What the option does: a flag is given nullptr; false when the value is not taken (a
+    // path too long, a value that is not one of the accepted ones).
+    bool (*apply)(const char* value);
+};
+
+constexpr OptionEntry OPTION_TABLE[] = {
+    {"headless", OPT_FLAG, "", "", [](const char*) { return platform_options.headless = true; }},
+    {"keys", OPT_PATH, "FILE", "",
+     [](const char* v) { return copy_path(platform_options.keys, v); }},
+    {"screenshot", OPT_PATH, "FILE", "",
+     [](const char* v) { return copy_path(platform_options.screenshot, v); }},
+    {"seed", OPT_VALUE, "N", "a number 0 to 65535",
+     [](const char* v) {
+         long number = 0;
+         if (!parse_number(v, 0, 65535, &number)) {
+             return false;
+         }
+         platform_options.seed_given = true;
+         platform_options.seed = static_cast<uint16_t>(number);
+         return true;
+     }},
+    {"printer", OPT_PATH, "FILE", "",
+     [](const char* v) { return copy_path(platform_options.printer, v); }},
+    {"transcript", OPT_PATH, "FILE", "",
+     [](const char* v) { return copy_path(platform_options.transcript, v); }},
+    {"no-mouse", OPT_FLAG, "", "", [](const char*) { return platform_options.no_mouse = true; }},
+    {"scale", OPT_VALUE, "N", "a number 1 to 8",
+     [](const char* v) {
+         long number = 0;
+         if (!parse_number(v, 1, 8, &number)) {
+             return false;
+         }
+         platform_options.scale = static_cast<int16_t>(number);
+         return true;
+     }},
+    {"help", OPT_FLAG, "", "", [](const char*) { return platform_options.help = true; }},
+    {"version", OPT_FLAG, "", "", [](const char*) { return platform_options.version = true; }},
+    {"dir", OPT_PATH, "DIR", "", [](const char* v) { return copy_path(platform_options.dir, v); }},
+    // Whole zooms (0), or a zoom of any size that keeps the shape (1).
+    {"scaling", OPT_VALUE, "whole|fit", "whole or fit",
+     [](const char* v) {
+         bool whole = strcmp(v, "whole") == 0;
+         if (!whole && strcmp(v, "fit") != 0) {
+             return false;
+         }
+         platform_options.scaling = whole ? 0 : 1;
+         return true;
+     }},
+};
+
 // Applies one "--" word; on an error writes the message and returns false.
 bool apply_option(const char* word, char* message, size_t size) {
     const char* body = word + 2;
@@ -90,16 +132,7 @@ bool apply_option(const char* word, char* message, size_t size) {
             snprintf(message, size, "corrix: option '--%s' takes no value", entry->name);
             return false;
         }
-        if (strcmp(entry->name, "headless") == 0) {
-            platform_options.headless = true;
-        } else if (strcmp(entry->name, "no-mouse") == 0) {
-            platform_options.no_mouse = true;
-        } else if (strcmp(entry->name, "version") == 0) {
-            platform_options.version = true;
-        } else {
-            platform_options.help = true;
-        }
-        return true;
+        return entry->apply(nullptr);
     }
     if (equals == nullptr || equals[1] == '\0') {
         snprintf(message, size, "corrix: option '--%s' needs a value: --%s=%s", entry->name,
@@ -107,55 +140,18 @@ bool apply_option(const char* word, char* message, size_t size) {
         return false;
     }
     const char* value = equals + 1;
-    if (entry->kind == OPT_WORD) {
-        // --scaling: whole zooms (0), or a zoom of any size that keeps the shape (1).
-        if (strcmp(value, "whole") == 0) {
-            platform_options.scaling = 0;
-        } else if (strcmp(value, "fit") == 0) {
-            platform_options.scaling = 1;
-        } else {
-            snprintf(message, size, "corrix: bad value '%s' for --scaling (whole or fit)", value);
-            return false;
-        }
+    if (entry->apply(value)) {
         return true;
     }
-    if (entry->kind == OPT_NUMBER) {
-        long number = 0;
-        if (strcmp(entry->name, "seed") == 0) {
-            if (!parse_number(value, 0, 65535, &number)) {
-                snprintf(message, size, "corrix: bad value '%s' for --seed (a number 0 to 65535)",
-                         value);
-                return false;
-            }
-            platform_options.seed_given = true;
-            platform_options.seed = static_cast<uint16_t>(number);
-        } else {
-            if (!parse_number(value, 1, 8, &number)) {
-                snprintf(message, size, "corrix: bad value '%s' for --scale (a number 1 to 8)",
-                         value);
-                return false;
-            }
-            platform_options.scale = static_cast<int16_t>(number);
-        }
-        return true;
-    }
-    char* target = platform_options.keys;
-    if (strcmp(entry->name, "screenshot") == 0) {
-        target = platform_options.screenshot;
-    } else if (strcmp(entry->name, "printer") == 0) {
-        target = platform_options.printer;
-    } else if (strcmp(entry->name, "transcript") == 0) {
-        target = platform_options.transcript;
-    } else if (strcmp(entry->name, "dir") == 0) {
-        target = platform_options.dir;
-    }
-    if (!copy_path(target, value)) {
+    if (entry->kind == OPT_VALUE) {
+        snprintf(message, size, "corrix: bad value '%s' for --%s (%s)", value, entry->name,
+                 entry->accepted);
+    } else {
         snprintf(message, size,
                  "corrix: the file name for --%s is too long (at most %d characters)", entry->name,
                  PLATFORM_PATH_SIZE - 1);
-        return false;
     }
-    return true;
+    return false;
 }
 
 // Makes every folder along path that is missing, as "mkdir -p" does.
