@@ -61,6 +61,16 @@ void walk_take_maze() {
     WalkState& w = walk_state;
     wall_unset_sides();
     map_take(&w.maze);
+    // The cells in the order a reader lists a saved maze, column by column, so that a carved
+    // maze has the ends that corrix-map names for it once it is saved.
+    int16_t count = 0;
+    for (int16_t x = 0; x < GRID_COLUMNS; x++) {
+        for (int16_t y = 0; y < GRID_ROWS; y++) {
+            if (w.maze.listed[x][y] != 0) {
+                w.maze.order[count++] = MapCell{x, y};
+            }
+        }
+    }
     for (int16_t x = 0; x < GRID_COLUMNS; x++) {
         for (int16_t y = 0; y < GRID_ROWS; y++) {
             for (int16_t side = NORTH; side <= WEST; side++) {

@@ -1,0 +1,366 @@
+// Tests of corrix-walk: the movement rule on one boundary at a time, the view's geometry
+// measured on the screen, golden frames of a small fixture maze, the program's exit codes and
+// messages, and a whole walk along the shortest route that another program (corrix-map) finds.
+#include "files.h"
+#include "golden.h"
+#include "mazecells.h"
+#include "process.h"
+#include "program.h"
+
+#include "platform/pc/vga.h"
+#include "walk/walker.h"
+#include "walk/walkview.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fixture maze: a short spur north of the start of a long corridor running east, a door,
+// then a corridor south through an arch to the way out.
+//   (2,4) - (2,5) ... (12,5) =door= (13,5) - (13,6) =arch= (13,7) ... (13,10)
+// Its longest shortest route runs from (2,4) to (13,10): 17 steps.
+std::string fixture_maze() {
+    std::map<std::pair<int, int>, std::vector<int>> cells;
+    auto open = [&](int x1, int y1, int side, int code) {
+        static const int DX[4] = {0, 1, 0, -1};
+        static const int DY[4] = {-1, 0, 1, 0};
+        int x2 = x1 + DX[side];
+        int y2 = y1 + DY[side];
+        for (auto cell : {std::make_pair(x1, y1), std::make_pair(x2, y2)}) {
+            cells.emplace(cell, std::vector<int>{1, 1, 1, 1});
+        }
+        cells[{x1, y1}][side] = code;
+        cells[{x2, y2}][(side + 2) % 4] = code;
+    };
+    open(2, 4, 2, 4);
+    for (int x = 2; x < 12; x++) {
+        open(x, 5, 1, 4);
+    }
+    open(12, 5, 1, 2);
+    open(13, 5, 2, 4);
+    open(13, 6, 2, 3);
+    for (int y = 7; y < 10; y++) {
+        open(13, y, 2, 4);
+    }
+    std::string text;
+    char line[64];
+    for (const auto& [cell, sides] : cells) {
+        snprintf(line, sizeof line, "%2d %2d %2d %2d %2d %2d\r\n", cell.first, cell.second,
+                 sides[0], sides[1], sides[2], sides[3]);
+        text += line;
+    }
+    return text;
+}
+
+// ---- The movement rule, in the library ----
+
+struct BoundaryCase {
+    const char* name;
+    int16_t x; // the walker's cell; it faces east
+    uint8_t here;
+    uint8_t there;
+    bool there_listed;
+    bool steps_at_once;     // Up steps before any Space
+    bool space_finds_door;  // Space has a door to open
+    bool steps_after_space; // Up steps after one Space
+};
+
+const BoundaryCase BOUNDARY_CASES[] = {
+    {"wall", 10, SIDE_WALL, SIDE_WALL, true, false, false, false},
+    {"closed door, then opened", 10, SIDE_DOOR, SIDE_DOOR, true, false, true, true},
+    {"arch", 10, SIDE_ARCH, SIDE_ARCH, true, true, false, true},
+    {"open", 10, SIDE_OPEN, SIDE_OPEN, true, true, false, true},
+    {"open against a wall", 10, SIDE_OPEN, SIDE_WALL, true, false, false, false},
+    {"wall against an arch", 10, SIDE_WALL, SIDE_ARCH, true, false, false, false},
+    {"door against open is a door", 10, SIDE_DOOR, SIDE_OPEN, true, false, true, true},
+    {"arch against a door is a door", 10, SIDE_ARCH, SIDE_DOOR, true, false, true, true},
+    {"unset reads as a wall", 10, SIDE_UNSET, SIDE_OPEN, true, false, false, false},
+    {"byte 7 is no passage", 10, 7, SIDE_OPEN, true, false, false, false},
+    {"open towards an unlisted cell", 10, SIDE_OPEN, SIDE_OPEN, false, false, false, false},
+    {"open off the grid's edge", 59, SIDE_OPEN, SIDE_OPEN, false, false, false, false},
+};
+
+class WalkRule : public ProgramTest {};
+
+TEST_F(WalkRule, EachBoundaryLetsTheWalkerThroughOrStopsIt) {
+    for (const BoundaryCase& c : BOUNDARY_CASES) {
+        SCOPED_TRACE(c.name);
+        start_program();
+        walker_reset();
+        const int16_t y = 20;
+        listcell(c.x, y);
+        setsides(c.x, y, SIDE_WALL, c.here, SIDE_WALL, SIDE_WALL);
+        if (c.x < GRID_COLUMNS - 1) {
+            setsides(static_cast<int16_t>(c.x + 1), y, SIDE_WALL, SIDE_WALL, SIDE_WALL, c.there);
+            if (c.there_listed) {
+                listcell(static_cast<int16_t>(c.x + 1), y);
+            }
+        }
+        walk_take_maze();
+        walk_state.start = MapCell{c.x, y};
+        walk_state.exit = MapCell{0, 0};
+        walk_state.start_heading = EAST;
+        walk_restart();
+
+        EXPECT_EQ(walk_forward() == MOVE_STEPPED, c.steps_at_once);
+        if (!c.steps_at_once) {
+            EXPECT_EQ(walk_state.x, c.x) << "a bump is no step";
+            EXPECT_EQ(walk_state.steps, 0);
+            EXPECT_EQ(walk_toggle_door(), c.space_finds_door);
+            EXPECT_EQ(walk_forward() == MOVE_STEPPED, c.steps_after_space);
+        }
+        if (c.steps_after_space) {
+            EXPECT_EQ(walk_state.x, c.x + 1);
+            EXPECT_EQ(walk_state.steps, 1);
+            // Back the way it came, facing on: an opened door stays open behind it.
+            EXPECT_EQ(walk_back(), MOVE_STEPPED);
+            EXPECT_EQ(walk_state.x, c.x);
+            EXPECT_EQ(walk_state.heading, EAST);
+            EXPECT_EQ(walk_state.steps, 2);
+        }
+        if (c.space_finds_door) {
+            // A second Space closes it again, from either side.
+            EXPECT_TRUE(walk_toggle_door());
+            EXPECT_EQ(walk_forward(), MOVE_BUMPED);
+            walk_restart();
+            EXPECT_EQ(walk_forward(), MOVE_BUMPED) << "R closes every door";
+        }
+    }
+}
+
+TEST_F(WalkRule, TurnsGoRoundTheFourHeadingsAndAreNoSteps) {
+    walker_reset();
+    const int16_t right[] = {EAST, SOUTH, WEST, NORTH};
+    for (int16_t expected : right) {
+        walk_turn_right();
+        EXPECT_EQ(walk_state.heading, expected);
+    }
+    const int16_t left[] = {WEST, SOUTH, EAST, NORTH};
+    for (int16_t expected : left) {
+        walk_turn_left();
+        EXPECT_EQ(walk_state.heading, expected);
+    }
+    EXPECT_EQ(walk_state.steps, 0);
+}
+
+// ---- The view's geometry, measured on the screen ----
+
+// A corridor running east from (5, 20), `length` cells long, closed at its east end; the walker
+// at its west end, facing east: the end wall stands length - 0.5 cells ahead.
+void corridor(int16_t length) {
+    start_program();
+    walker_reset();
+    for (int16_t i = 0; i < length; i++) {
+        int16_t x = static_cast<int16_t>(5 + i);
+        listcell(x, 20);
+        setsides(x, 20, SIDE_WALL, i + 1 < length ? SIDE_OPEN : SIDE_WALL, SIDE_WALL,
+                 i > 0 ? SIDE_OPEN : SIDE_WALL);
+    }
+    walk_take_maze();
+    walk_state.start = MapCell{5, 20};
+    walk_state.exit = MapCell{0, 0};
+    walk_state.start_heading = EAST;
+    walk_restart();
+    WalkEye eye;
+    walk_eye_settled(&eye);
+    walk_draw_view(&eye);
+}
+
+TEST_F(WalkRule, AFaceStraightAheadSpansThreeHundredTwentyRowsOverItsDistance) {
+    constexpr uint8_t YELLOW = 14;
+    for (int16_t length : {2, 3, 5, 10, 20}) {
+        double distance = length - 0.5;
+        SCOPED_TRACE("distance " + std::to_string(distance));
+        corridor(length);
+        // Below the face lies the yellow floor: the face's lowest row is the last that is not
+        // yellow, and the face reaches as far above the horizon (row 248) as below it.
+        for (int column : {318, 319, 320, 321}) {
+            int lowest = 479;
+            while (lowest > 248 && vga.pixels[lowest][column] == YELLOW) {
+                lowest--;
+            }
+            double rows = 2.0 * (lowest + 1 - 248);
+            EXPECT_NEAR(rows, 320.0 / distance, 1.0) << "column " << column;
+        }
+    }
+}
+
+TEST_F(WalkRule, AWallHalfACellAheadFillsTheView) {
+    corridor(1);
+    for (int y = 16; y <= 479; y++) {
+        for (int x = 0; x < 640; x++) {
+            uint8_t colour = vga.pixels[y][x];
+            ASSERT_TRUE(colour == 7 || colour == 8) << "(" << x << ", " << y << ") is " << +colour;
+        }
+    }
+}
+
+// ---- The program, run as a user runs it ----
+
+class WalkProgram : public ::testing::Test {
+  protected:
+    TempDir dir;
+    ProcessRun run(const std::vector<std::string>& args, const std::string& keys = "") {
+        std::vector<std::string> all = {"--headless"};
+        if (!keys.empty()) {
+            dir.write("walk.keys", keys);
+            all.push_back("--keys=walk.keys");
+        }
+        all.insert(all.end(), args.begin(), args.end());
+        return run_process(WALK_BINARY, all, dir.path());
+    }
+    std::string status_row(const std::string& text_file) {
+        std::string text = dir.read(text_file);
+        return text.substr(0, text.find('\n'));
+    }
+};
+
+TEST_F(WalkProgram, GoldenFramesOfTheFixtureMaze) {
+    dir.write("fixture.dat", fixture_maze());
+    std::string keys = "<shot wall.png><text wall.txt>"
+                       "<up><left><shot corridor.png><text corridor.txt>"
+                       "<up><up><up><up><up><up><up><up><up><shot door.png>"
+                       "<up><space><up><right><shot arch.png>"
+                       "M<shot map.png>M"
+                       "<up><up><up><up><up><text exit.txt>";
+    ProcessRun ran = run({"fixture.dat"}, keys);
+    ASSERT_EQ(ran.exit_code, 0) << ran.err;
+    EXPECT_EQ(status_row("wall.txt"),
+              "Walk: ARROWS,SPACE,M,R,ESC                          X: 2 Y: 4 SOUTH STEPS:    0");
+    EXPECT_EQ(status_row("corridor.txt"),
+              "Walk: ARROWS,SPACE,M,R,ESC                          X: 2 Y: 5 EAST  STEPS:    1");
+    EXPECT_EQ(status_row("exit.txt"), "The way out, in 17 steps (shortest 17)");
+    for (const char* name : {"wall", "corridor", "door", "arch", "map"}) {
+        EXPECT_EQ(compare_png_with_golden(dir.file(std::string(name) + ".png"),
+                                          std::string("walk-") + name),
+                  "");
+    }
+}
+
+TEST_F(WalkProgram, BadCommandLinesAndFilesEndWithOneLineAndTheirCode) {
+    dir.write("fixture.dat", fixture_maze());
+    dir.write("empty.dat", "");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2, "corrix-walk: unknown option '--bogus'"},
+        {{"-q"}, 2, "corrix-walk: unknown option '-q'"},
+        {{"-n0"}, 2, "bad value '0' for -n"},
+        {{"--start=60,0", "fixture.dat"}, 2, "bad value '60,0' for --start"},
+        {{"--start=3,3", "fixture.dat"}, 2, "--start=3,3: that cell is not listed"},
+        {{"--exit=0,0", "fixture.dat"}, 2, "--exit=0,0: that cell is not listed"},
+        {{"fixture.dat", "other.dat"}, 2, "one maze file only"},
+        {{"missing.dat"}, 1, "corrix-walk: cannot open missing.dat: No such file"},
+        {{"."}, 1, "it is a directory"},
+        {{"empty.dat"}, 1, "empty.dat holds no listed cell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ProcessRun ran = run(c.args);
+        EXPECT_EQ(ran.exit_code, c.code);
+        EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
+        EXPECT_EQ(count_lines(ran.err), 1u) << ran.err;
+    }
+}
+
+TEST_F(WalkProgram, StartAndExitChosenOnTheCommandLine) {
+    dir.write("fixture.dat", fixture_maze());
+    // From (13,7) to (12,5): north through the arch, then west through the door.
+    ProcessRun ran = run({"fixture.dat", "--start=13,7", "--exit=12,5"},
+                         "<text start.txt><up><up><left><space><up><text end.txt>");
+    ASSERT_EQ(ran.exit_code, 0) << ran.err;
+    EXPECT_NE(status_row("start.txt").find("X:13 Y: 7 NORTH STEPS:    0"), std::string::npos);
+    EXPECT_EQ(status_row("end.txt"), "The way out, in 3 steps (shortest 3)");
+}
+
+// The keys that walk a route: turns to face each step, Space before a door, Up for the step.
+std::string route_keys(const std::vector<std::pair<int, int>>& route, int heading,
+                       const std::map<std::pair<int, int>, std::vector<int>>& sides) {
+    std::string keys;
+    for (size_t i = 1; i < route.size(); i++) {
+        int dx = route[i].first - route[i - 1].first;
+        int dy = route[i].second - route[i - 1].second;
+        int want = dy < 0 ? 0 : dx > 0 ? 1 : dy > 0 ? 2 : 3;
+        while (heading != want) {
+            if ((heading + 1) % 4 == want) {
+                keys += "<right>";
+                heading = want;
+            } else {
+                keys += "<left>";
+                heading = (heading + 3) % 4;
+            }
+        }
+        int here = sides.at(route[i - 1])[want];
+        int there = sides.at(route[i])[(want + 2) % 4];
+        if (here == 2 || there == 2) {
+            keys += "<space>";
+        }
+        keys += "<up>";
+    }
+    return keys;
+}
+
+TEST_F(WalkProgram, ACarvedMazeWalkedAlongTheShortestRouteReportsItsLength) {
+    // The maze corrix carves for this seed, saved by corrix-map's batch carver.
+    ProcessRun carved =
+        run_process(MAP_BINARY, {"carve", "--seed=4242", "-n400", "--out=mazes"}, dir.path());
+    ASSERT_EQ(carved.exit_code, 0) << carved.err;
+    std::string maze = "mazes/corrix-4242.dat";
+    ProcessRun stats = run_process(MAP_BINARY, {"stats", maze}, dir.path());
+    ASSERT_EQ(stats.exit_code, 0) << stats.err;
+    int length = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    size_t at = stats.out.find("longest route");
+    ASSERT_NE(at, std::string::npos) << stats.out;
+    ASSERT_EQ(sscanf(stats.out.c_str() + at, "longest route %d steps, %d,%d to %d,%d", &length, &x1,
+                     &y1, &x2, &y2),
+              5);
+    ASSERT_GT(length, 10);
+    ProcessRun route = run_process(MAP_BINARY,
+                                   {"route", maze, std::to_string(x1) + "," + std::to_string(y1),
+                                    std::to_string(x2) + "," + std::to_string(y2)},
+                                   dir.path());
+    ASSERT_EQ(route.exit_code, 0) << route.err;
+    std::vector<std::pair<int, int>> cells;
+    std::istringstream lines(route.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int x = 0, y = 0;
+        if (sscanf(line.c_str(), "%d,%d", &x, &y) == 2) {
+            cells.emplace_back(x, y);
+        }
+    }
+    ASSERT_EQ(cells.size(), static_cast<size_t>(length + 1));
+    std::map<std::pair<int, int>, std::vector<int>> sides;
+    for (const std::string& row : read_lines(dir.file(maze))) {
+        int x, y, n, e, s, w;
+        if (sscanf(row.c_str(), "%d %d %d %d %d %d", &x, &y, &n, &e, &s, &w) == 6) {
+            sides[{x, y}] = {n, e, s, w};
+        }
+    }
+    // The walker starts facing its first step: the keys begin with no turn. The maze the walk
+    // carves for the same seed and size must be the file's.
+    int dx = cells[1].first - cells[0].first;
+    int dy = cells[1].second - cells[0].second;
+    int first = dy < 0 ? 0 : dx > 0 ? 1 : dy > 0 ? 2 : 3;
+    const char* names[4] = {"NORTH", "EAST", "SOUTH", "WEST"};
+    std::string keys = "<text start.txt>" + route_keys(cells, first, sides) + "<text end.txt>";
+    ProcessRun walked = run({"--seed=4242", "-n400"}, keys);
+    ASSERT_EQ(walked.exit_code, 0) << walked.err;
+    char start[32];
+    snprintf(start, sizeof start, "X:%2d Y:%2d %-5s STEPS:    0", x1, y1, names[first]);
+    EXPECT_NE(status_row("start.txt").find(start), std::string::npos) << status_row("start.txt");
+    EXPECT_EQ(status_row("end.txt"), "The way out, in " + std::to_string(length) +
+                                         " steps (shortest " + std::to_string(length) + ")");
+}
+
+} // namespace
