@@ -141,7 +141,7 @@ int16_t grown_target(int16_t target) {
     run_command("cls");
     seedrandom();
     clearmaze();
-    memset(&scratch_grid, 0, sizeof scratch_grid);
+    recentre_reset();
     nodecount = 0;
     mousecall(0);
     maxnodes = NODES_NOT_GIVEN;

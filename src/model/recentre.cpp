@@ -4,10 +4,14 @@
 
 #include <cstring>
 
-MazeGrid scratch_grid;
+namespace {
+
+MazeGrid scratch_grid; // the maze as it stood before the move, the cells' sides read from it
 
 constexpr int16_t CENTRE_COLUMN = 29;
 constexpr int16_t CENTRE_ROW = 22;
+
+} // namespace
 
 void recentre_reset() {
     memset(&scratch_grid, 0, sizeof scratch_grid);

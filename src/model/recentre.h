@@ -2,9 +2,7 @@
 #pragma once
 #include "model/maze.h"
 
-extern MazeGrid scratch_grid;
-
-void recentre_reset();
+void recentre_reset(); // clears scratch_grid, the grid the moved maze is read from
 void centernodes();
 void findcenter(int16_t* column, int16_t* row);
 void shiftnodes(int16_t dx, int16_t dy);

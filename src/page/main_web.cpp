@@ -27,6 +27,7 @@ namespace {
 
 constexpr size_t PRINTER_FILE_LIMIT = 4u * 1024u * 1024u;
 uint8_t printer_bytes[PRINTER_FILE_LIMIT];
+PaperDots paper; // the printer file's sheets as the panel shows them
 
 // The maze as the exports see it, taken from the model when the page asks.
 struct PageMap {

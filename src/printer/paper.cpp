@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-PaperDots paper;
-
 namespace {
 
 constexpr uint8_t BYTE_LF = 10;
@@ -344,10 +342,6 @@ void blank_paper(PaperDots* out) {
 }
 
 } // namespace
-
-void paper_reset() {
-    blank_paper(&paper);
-}
 
 void paper_render(const uint8_t* bytes, size_t length, PaperDots* out) {
     paper_render_prints(bytes, length, out, 0);

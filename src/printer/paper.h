@@ -53,11 +53,6 @@ struct PaperDots {
     char messages[PAPER_MESSAGE_SIZE];
 };
 
-// The paper that corrix-printout renders into.
-extern PaperDots paper;
-
-void paper_reset(); // paper: one blank page, head at the top left, spacing 1/6 inch
-
 // Renders length bytes (bytes may be null when length is 0) onto out from a blank first page:
 // never reads outside bytes[0 .. length - 1], never writes outside *out.
 void paper_render(const uint8_t* bytes, size_t length, PaperDots* out);

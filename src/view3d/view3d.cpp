@@ -37,13 +37,15 @@ const FaceTexture ARCH_TEXTURE = {
     {7, 8, 7, 13, 13, 13, 13, 8, 7, 8},       {0, 0, 0, 0, 13, 13, 0, 0, 0, 0},
 };
 
+namespace {
+
+// The tilt of the view: the angle in degrees, its cosine, one minus it and its sine, and how
+// far a face's row k of ten is lifted on the screen (set by set_tilt).
 double tilt_angle = 0.0;
 double tilt_cos = 0.0;
 double tilt_one_minus_cos = 0.0;
 double tilt_sin = 0.0;
 double height_lift[10] = {};
-
-namespace {
 
 constexpr int16_t ANSWER_SIZE = 10; // 9 characters and the terminating zero
 
@@ -82,6 +84,10 @@ void view3d_reset() {
     for (double& lift : height_lift) {
         lift = 0.0;
     }
+}
+
+double view3d_angle() {
+    return tilt_angle;
 }
 
 void set_tilt(double angle) {

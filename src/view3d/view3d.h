@@ -11,14 +11,9 @@ extern const FaceTexture WALL_TEXTURE;
 extern const FaceTexture DOOR_TEXTURE;
 extern const FaceTexture ARCH_TEXTURE;
 
-extern double tilt_angle;
-extern double tilt_cos;
-extern double tilt_one_minus_cos;
-extern double tilt_sin;
-extern double height_lift[10];
-
 void view3d_reset();
 void set_tilt(double angle); // the tilt values for an angle in degrees
+double view3d_angle();       // the angle of the last tilt set, in degrees
 void draw3d();
 // The view at angle degrees without asking for it: the field, the floors and the faces, as
 // draw3d draws them.

@@ -12,6 +12,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+PaperDots paper; // what each case renders onto: every render starts from a blank first page
+
 struct DotAt {
     int16_t page;
     int16_t row;
@@ -21,8 +23,6 @@ struct DotAt {
 
 class PaperTest : public ::testing::Test {
   protected:
-    void SetUp() override { paper_reset(); }
-
     // Renders from a buffer of exactly the stream's size, so a read past its end is a read
     // outside the allocation.
     void render(const Bytes& stream) {
@@ -92,7 +92,6 @@ TEST_F(PaperTest, KnownStreamGivesExactlyItsDots) {
 TEST_F(PaperTest, EachPinFromBit7DownIsOneRowLower) {
     for (int16_t bit = 0; bit < 8; bit++) {
         SCOPED_TRACE(bit);
-        paper_reset();
         render(bitimage({static_cast<uint8_t>(1 << bit)}));
         EXPECT_EQ(dots(), (std::vector<DotAt>{{0, static_cast<int16_t>(7 - bit), 0}}));
     }
@@ -119,7 +118,6 @@ TEST_F(PaperTest, LineFeedsMoveThePaperByTheLineSpacing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "feeds " << c.feeds << " row " << c.row);
-        paper_reset();
         Bytes stream = c.setup;
         stream.insert(stream.end(), static_cast<size_t>(c.feeds), 10);
         render(join({stream, ONE_DOT}));
@@ -156,7 +154,6 @@ TEST_F(PaperTest, LineFeedReturnsTheHeadToTheLeftMargin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        paper_reset();
         render(c.stream);
         EXPECT_EQ(dots(), c.dots);
     }
@@ -194,7 +191,6 @@ TEST_F(PaperTest, FormFeedStartsTheNextSheetAtItsTop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stream.size());
-        paper_reset();
         render(c.stream);
         EXPECT_EQ(dots(), c.dots);
         EXPECT_EQ(paper_page_count(&paper), c.pages);
@@ -251,7 +247,6 @@ TEST_F(PaperTest, TruncatedStreamsRenderWhatTheyHoldAndSayWhat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        paper_reset();
         render(c.stream);
         EXPECT_EQ(dots(), c.dots);
         EXPECT_EQ(messages(), c.message);
@@ -291,7 +286,6 @@ TEST_F(PaperTest, OtherCommandsAreSkippedWithTheirParameters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        paper_reset();
         render(join({c.command, ONE_DOT}));
         EXPECT_EQ(dots(), (std::vector<DotAt>{{0, 0, 0}}));
         EXPECT_EQ(paper.ignored_escapes, c.ignored);
@@ -324,7 +318,6 @@ TEST_F(PaperTest, RenderingStopsAtThePageLimit) {
     EXPECT_EQ(messages(), "page limit reached: rendering stopped after 64 pages\n");
 
     // Moving the paper far past the last sheet without printing is no problem.
-    paper_reset();
     Bytes feeds(PAPER_MAX_PAGES * 10, 12);
     feeds.insert(feeds.end(), 20000, 10);
     render(join({ONE_DOT, spacing(255), feeds, bitimage({0})}));
@@ -374,7 +367,6 @@ TEST_F(PaperTest, EveryCutOfAStreamPrintsPartOfItsDots) {
     ASSERT_EQ(all.size(), 8u + 2u + 2u + 2u + 2u);
     for (size_t cut = 0; cut <= full.size(); cut++) {
         SCOPED_TRACE(cut);
-        paper_reset();
         render(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
         for (const DotAt& d : dots()) {
             EXPECT_NE(std::find(all.begin(), all.end(), d), all.end());
@@ -393,7 +385,6 @@ TEST_F(PaperTest, GarbageNeverLeavesThePaper) {
             const uint8_t common[] = {27, 'K', 'A', 10, 12, 13, '@', 'L', '*', 'D'};
             b = r < 100 ? common[r % 10] : r;
         }
-        paper_reset();
         render(junk);
         SCOPED_TRACE(run);
         ASSERT_GE(paper_page_count(&paper), 1);
@@ -404,7 +395,6 @@ TEST_F(PaperTest, GarbageNeverLeavesThePaper) {
         ASSERT_LT(paper.head_row, PAPER_ROWS);
         ASSERT_LE(paper.head_page, PAPER_MAX_PAGES);
     }
-    paper_reset();
     paper_render(nullptr, 0, &paper);
     EXPECT_EQ(paper_page_count(&paper), 1);
     EXPECT_EQ(paper_page_dots(&paper, 0), 0);

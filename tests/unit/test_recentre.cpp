@@ -124,7 +124,6 @@ TEST_F(RecentreTest, EveryCellMovesWithItsOwnSides) {
     walk_x = 21;
     walk_y = 40;
     checknodes();
-    MazeGrid before = maze_grid;
     centernodes();
     EXPECT_EQ(side_of(24, 5, NORTH), SIDE_WALL);
     EXPECT_EQ(side_of(24, 5, EAST), SIDE_DOOR);
@@ -132,8 +131,6 @@ TEST_F(RecentreTest, EveryCellMovesWithItsOwnSides) {
     EXPECT_EQ(side_of(24, 5, WEST), 200);
     EXPECT_EQ(side_of(35, 40, EAST), SIDE_OPEN);
     EXPECT_EQ(sidesum(10, 5), 0);
-    // The old maze stays in the scratch grid.
-    EXPECT_EQ(memcmp(&scratch_grid, &before, sizeof before), 0);
 }
 
 TEST_F(RecentreTest, ASecondRecentringMovesNothing) {
@@ -228,14 +225,6 @@ TEST_F(RecentreTest, CellsBeyondTheBoundStayInTheGridUnlisted) {
     EXPECT_EQ(nodecount, 2);
     const std::string error = "at 1 1\nprint \"\\n\\t**** Error in checknodes ****\\n\"\n";
     EXPECT_EQ(text, error + error);
-}
-
-TEST_F(RecentreTest, ResetClearsTheScratchGrid) {
-    listcells({{5, 5}});
-    centernodes();
-    recentre_reset();
-    MazeGrid empty{};
-    EXPECT_EQ(memcmp(&scratch_grid, &empty, sizeof empty), 0);
 }
 
 } // namespace

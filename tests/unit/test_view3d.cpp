@@ -286,7 +286,7 @@ TEST_F(View3dTest, AnglePromptTakesZeroToNinetyAndAsksAgainOtherwise) {
         keyboard_reset();
         typekeys(c.keys);
         draw3d();
-        EXPECT_EQ(tilt_angle, c.angle);
+        EXPECT_EQ(view3d_angle(), c.angle);
         EXPECT_TRUE(keyboard_empty()) << "the answers were taken differently";
         EXPECT_EQ(status_row(12), "Commands: P ");
     }
@@ -303,7 +303,7 @@ TEST_F(View3dTest, ViewPaintsTheFieldAndTurnsUnsetSidesOfOccupiedCellsIntoWalls)
     EXPECT_EQ(pixel(639, 475), DARK_GREY);
     EXPECT_EQ(pixel(39, 300), BLACK);
     EXPECT_EQ(pixel(300, 476), BLACK);
-    EXPECT_EQ(tilt_angle, 45.0);
+    EXPECT_EQ(view3d_angle(), 45.0);
 }
 
 TEST_F(View3dTest, PrintKeyPrintsAndPromptsAgain) {

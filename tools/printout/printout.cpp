@@ -19,6 +19,8 @@ constexpr const char* PROGRAM = "corrix-printout";
 constexpr size_t INPUT_LIMIT = 64u * 1024u * 1024u;
 constexpr size_t NAME_SIZE = 4096;
 
+PaperDots paper; // the printed sheets, some 3 MB: the one paper the program renders onto
+
 // PNG pages at 360 dots per inch: 5 pixels a point. A dot column is 6 pixels wide and a dot row
 // 5 pixels high; a dot is a 5-pixel disc in the left 5 pixels of its column, so its centre lies
 // 2.5 pixels from the column's left edge and the top of its row, as in the PDF (0.5 point).
@@ -358,7 +360,6 @@ int main(int argc, char** argv) {
     if (!read_input(in_name, &length)) {
         return 1;
     }
-    paper_reset();
     paper_render_prints(input, length, &paper, continuous ? 0 : -1);
     report_problems(in_name, &paper);
     bool written = pdf ? write_pdf(out_name, &paper) : write_png(out_name, &paper);
