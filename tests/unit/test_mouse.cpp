@@ -23,7 +23,7 @@ struct PointerRow {
     int16_t runs;
 };
 
-constexpr PointerRow PointerRows[] = {
+constexpr PointerRow POINTER_ROWS[] = {
     {0, {0, 0}, {13, 0}, 1}, {1, {1, 0}, {12, 0}, 1},  {2, {2, 0}, {11, 0}, 1},
     {3, {3, 0}, {10, 0}, 1}, {4, {4, 0}, {10, 0}, 1},  {5, {5, 0}, {12, 0}, 1},
     {6, {6, 0}, {14, 0}, 1}, {7, {7, 13}, {9, 14}, 2}, {8, {8, 0}, {9, 0}, 1},
@@ -31,7 +31,7 @@ constexpr PointerRow PointerRows[] = {
 };
 
 bool pointerset(int16_t row, int16_t column) {
-    const PointerRow& entry = PointerRows[row];
+    const PointerRow& entry = POINTER_ROWS[row];
     for (int16_t run = 0; run < entry.runs; ++run) {
         if (column >= entry.first[run] && column <= entry.last[run]) {
             return true;
