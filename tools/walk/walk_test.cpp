@@ -22,8 +22,8 @@
 
 namespace {
 
-// The fixture maze: a short spur north of the start of a long corridor running east, a door,
-// then a corridor south through an arch to the way out.
+// The fixture maze: a short spur north of the start of a long corridor running east, with a
+// niche (6,4) on its north side, a door, then a corridor south through an arch to the way out.
 //   (2,4) - (2,5) ... (12,5) =door= (13,5) - (13,6) =arch= (13,7) ... (13,10)
 // Its longest shortest route runs from (2,4) to (13,10): 17 steps.
 std::string fixture_maze() {
@@ -43,6 +43,7 @@ std::string fixture_maze() {
     for (int x = 2; x < 12; x++) {
         open(x, 5, 1, 4);
     }
+    open(6, 5, 0, 4);
     open(12, 5, 1, 2);
     open(13, 5, 2, 4);
     open(13, 6, 2, 3);
@@ -281,6 +282,36 @@ TEST_F(WalkProgram, StartAndExitChosenOnTheCommandLine) {
     ASSERT_EQ(ran.exit_code, 0) << ran.err;
     EXPECT_NE(status_row("start.txt").find("X:13 Y: 7 NORTH STEPS:    0"), std::string::npos);
     EXPECT_EQ(status_row("end.txt"), "The way out, in 3 steps (shortest 3)");
+}
+
+TEST_F(WalkProgram, TheAutoWalkerFindsTheWayOutWithItsLeftHandOnTheWall) {
+    dir.write("fixture.dat", fixture_maze());
+    // Headless, each keystroke of the script is one action of the walker: a step, a turn or a
+    // door. The status row is read before every action.
+    std::string keys;
+    const int actions = 120;
+    for (int i = 0; i < actions; i++) {
+        keys += "<text a" + std::to_string(i) + ".txt>.";
+    }
+    ProcessRun ran = run({"fixture.dat", "--auto"}, keys);
+    ASSERT_EQ(ran.exit_code, 0) << ran.err;
+    int found = -1;
+    for (int i = 0; i < actions && found < 0; i++) {
+        if (status_row("a" + std::to_string(i) + ".txt").rfind("The way out, in ", 0) == 0) {
+            found = i;
+        }
+    }
+    ASSERT_GE(found, 0) << "the walker never reached the exit";
+    // Its left hand on the wall, it walks into the niche and out again on its way: the route's
+    // 17 steps and 2 more.
+    int steps = 0;
+    ASSERT_EQ(sscanf(status_row("a" + std::to_string(found) + ".txt").c_str(),
+                     "The way out, in %d steps", &steps),
+              1);
+    EXPECT_EQ(steps, 19);
+    // Then it walks again from the start.
+    EXPECT_NE(status_row("a" + std::to_string(found + 1) + ".txt").find("X: 2 Y: 4"),
+              std::string::npos);
 }
 
 // The keys that walk a route: turns to face each step, Space before a door, Up for the step.
