@@ -13,6 +13,7 @@
 #include "model/history.h"
 #include "model/maze.h"
 #include "model/recentre.h"
+#include "platform/disk/outfile.h"
 #include "platform/glue/frame.h"
 #include "platform/glue/input.h"
 #include "platform/glue/program.h"
@@ -177,7 +178,7 @@ int corrix_run_program(int argc, char** argv, const EntryProgram* program) {
     }
     if (platform_options.transcript[0] != '\0' && !transcript_open(platform_options.transcript)) {
         fprintf(stderr, "%s: cannot create transcript '%.300s': %s\n", program->name,
-                platform_options.transcript, strerror(errno));
+                platform_options.transcript, output_failure(platform_options.transcript, errno));
         return 2;
     }
     host_set_scaling(platform_options.scaling == 1 ? HOST_SCALING_FIT : HOST_SCALING_WHOLE);

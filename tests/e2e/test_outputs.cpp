@@ -106,7 +106,9 @@ TEST(Outputs, AFifoWithNoReaderFailsAtOnceWithItsOutputsMessage) {
     // A transcript into such a FIFO cannot be created: one line, exit code 2.
     CorrixRun run = run_corrix(dir, {"--transcript=fifo", "-n5"}, "<esc>Y");
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.err.find("cannot create transcript 'fifo'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot create transcript 'fifo': it is a FIFO that nobody reads"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(count_lines(run.err), 1);
 }
 
