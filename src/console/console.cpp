@@ -209,10 +209,14 @@ bool format_text(char* text, size_t size, size_t* length, const char* format, va
 
 // The last progress line written in full, while the screen still shows it exactly: nothing has
 // changed the screen since (vga.changes is where it was just after the line was written).
+constexpr int16_t NO_TEXT_AT = INT16_MIN;
+
 struct ShownProgress {
     const char* format; // nullptr: no line is known to be shown
     int value;
-    int16_t row; // the cursor where the line began ...
+    int16_t at_row;    // the text_at of print_progress_at just before the line, NO_TEXT_AT when
+    int16_t at_column; // the line was printed without one
+    int16_t row;       // the cursor where the line began ...
     int16_t column;
     int16_t end_row; // ... and where the line left it
     int16_t end_column;
@@ -346,6 +350,8 @@ __attribute__((noinline)) void write_progress(const char* format, int value) {
     if (again) {
         shown.format = format;
         shown.value = value;
+        shown.at_row = NO_TEXT_AT;
+        shown.at_column = NO_TEXT_AT;
         shown.row = row;
         shown.column = column;
         shown.end_row = end_row;
@@ -377,6 +383,27 @@ void print_progress(const char* format, int value) {
         return;
     }
     write_progress(format, value);
+}
+
+void print_progress_at(int16_t row, int16_t column, const char* format, int value) {
+    const ShownProgress& shown = shown_progress;
+    // Nearly every step of a carve comes here with the line the screen shows: that case costs
+    // a few comparisons. The line is known to start where text_at(row, column) puts the cursor.
+    if (format == shown.format && value == shown.value && vga.changes == shown.changes &&
+        row == shown.at_row && column == shown.at_column && !muted) [[likely]] {
+        if (transcript_active()) {
+            transcript_at(row, column);
+            transcript_print(shown.text, shown.length);
+        }
+        vga_set_cursor(shown.end_row, shown.end_column);
+        return;
+    }
+    text_at(row, column);
+    print_progress(format, value);
+    if (shown_progress.format != nullptr && !muted) {
+        shown_progress.at_row = row;
+        shown_progress.at_column = column;
+    }
 }
 
 void console_use_full_progress(bool full) {

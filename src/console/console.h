@@ -21,6 +21,11 @@ void print_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // since, the screen already shows that line: the cursor goes where the line left it and the
 // transcript records the print again, without the line being formatted and written.
 void print_progress(const char* format, int value) __attribute__((format(printf, 1, 0)));
+// text_at(row, column), then print_progress(format, value): what a loop does that shows its
+// progress at one place after every step. When the screen already shows that line there, only
+// the cursor moves to where the line left it (and the transcript records both calls).
+void print_progress_at(int16_t row, int16_t column, const char* format, int value)
+    __attribute__((format(printf, 3, 0)));
 // true: print_progress formats and writes every line, as print_text does (for comparing the
 // two); console_reset sets false.
 void console_use_full_progress(bool full);

@@ -79,8 +79,7 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
             stalls_in_row = 0;
         }
         if constexpr (show) {
-            text_at(1, 1);
-            print_progress("# NODES: %4d\n", nodecount);
+            print_progress_at(1, 1, "# NODES: %4d\n", nodecount);
             frame_carving(nodecount, maxnodes);
             if (key_waiting()) {
                 read_key();

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <dlfcn.h>
 #endif
 #include <cstdio>
 
@@ -33,10 +34,77 @@ bool read_png(FILE*, uint8_t*, int32_t, int16_t*, int16_t*) {
 #else
 constexpr bool PNG_AVAILABLE = true;
 
+// libpng (and the zlib beneath it) is loaded when the first picture is written or read, so
+// that a run that takes no screenshot neither maps nor relocates either library at its start.
+// libpng's header gives the types; the routines are reached through this table.
+constexpr const char* PNG_LIBRARY = "libpng16.so.16";
+
+#define PNG_ROUTINES(X)                                                                            \
+    X(png_create_write_struct)                                                                     \
+    X(png_create_read_struct)                                                                      \
+    X(png_create_info_struct)                                                                      \
+    X(png_destroy_write_struct)                                                                    \
+    X(png_destroy_read_struct)                                                                     \
+    X(png_set_longjmp_fn)                                                                          \
+    X(png_longjmp)                                                                                 \
+    X(png_init_io)                                                                                 \
+    X(png_set_IHDR)                                                                                \
+    X(png_set_PLTE)                                                                                \
+    X(png_write_info)                                                                              \
+    X(png_write_row)                                                                               \
+    X(png_write_end)                                                                               \
+    X(png_read_info)                                                                               \
+    X(png_get_image_width)                                                                         \
+    X(png_get_image_height)                                                                        \
+    X(png_get_color_type)                                                                          \
+    X(png_set_packing)                                                                             \
+    X(png_set_interlace_handling)                                                                  \
+    X(png_read_update_info)                                                                        \
+    X(png_read_row)                                                                                \
+    X(png_read_end)
+
+struct PngRoutines {
+#define PNG_SLOT(name) decltype(&::name) name;
+    PNG_ROUTINES(PNG_SLOT)
+#undef PNG_SLOT
+};
+
+PngRoutines lib;
+bool png_loaded = false;
+
+// Loads libpng once for the process and fills the table; false when it cannot be loaded or
+// lacks a routine.
+bool load_png() {
+    if (png_loaded) {
+        return true;
+    }
+    void* library = dlopen(PNG_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) {
+        return false;
+    }
+    bool complete = true;
+#define PNG_RESOLVE(name)                                                                          \
+    lib.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                         \
+    complete = complete && lib.name != nullptr;
+    PNG_ROUTINES(PNG_RESOLVE)
+#undef PNG_RESOLVE
+    if (!complete) {
+        dlclose(library);
+        return false;
+    }
+    png_loaded = true;
+    return true;
+}
+
+// png_jmpbuf through the table.
+jmp_buf& jump_buffer(png_structp png) {
+    return *lib.png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf));
+}
+
 // A file that cannot be written or read is reported by the result alone, so libpng's own
 // messages are not printed.
 void quiet_error(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
+    lib.png_longjmp(png, 1);
 }
 
 void quiet_warning(png_structp, png_const_charp) {}
@@ -44,66 +112,72 @@ void quiet_warning(png_structp, png_const_charp) {}
 // libpng reports its errors by a long jump back to the setjmp of the routine that started it;
 // these routines keep only plain values on the stack, so the jump skips no destructor.
 bool write_png(FILE* file, const uint8_t* indices, int16_t width, int16_t height) {
+    if (!load_png()) {
+        return false;
+    }
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+        lib.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (png == nullptr) {
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    png_infop info = lib.png_create_info_struct(png);
+    if (info == nullptr || setjmp(jump_buffer(png))) {
+        lib.png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    lib.png_init_io(png, file);
+    lib.png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                     8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
     png_color palette[PALETTE_SIZE];
     for (int16_t i = 0; i < PALETTE_SIZE; i++) {
         palette[i].red = EGA_PALETTE[i][0];
         palette[i].green = EGA_PALETTE[i][1];
         palette[i].blue = EGA_PALETTE[i][2];
     }
-    png_set_PLTE(png, info, palette, PALETTE_SIZE);
-    png_write_info(png, info);
+    lib.png_set_PLTE(png, info, palette, PALETTE_SIZE);
+    lib.png_write_info(png, info);
     for (int16_t y = 0; y < height; y++) {
-        png_write_row(png, indices + static_cast<size_t>(y) * static_cast<size_t>(width));
+        lib.png_write_row(png, indices + static_cast<size_t>(y) * static_cast<size_t>(width));
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    lib.png_write_end(png, info);
+    lib.png_destroy_write_struct(&png, &info);
     return true;
 }
 
 bool read_png(FILE* file, uint8_t* indices, int32_t max_bytes, int16_t* width, int16_t* height) {
+    if (!load_png()) {
+        return false;
+    }
     png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+        lib.png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (png == nullptr) {
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    png_infop info = lib.png_create_info_struct(png);
+    if (info == nullptr || setjmp(jump_buffer(png))) {
+        lib.png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_uint_32 w = png_get_image_width(png, info);
-    png_uint_32 h = png_get_image_height(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || w > 32767 || h > 32767 ||
+    lib.png_init_io(png, file);
+    lib.png_read_info(png, info);
+    png_uint_32 w = lib.png_get_image_width(png, info);
+    png_uint_32 h = lib.png_get_image_height(png, info);
+    if (lib.png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || w > 32767 || h > 32767 ||
         static_cast<uint64_t>(w) * h > static_cast<uint64_t>(max_bytes)) {
-        png_destroy_read_struct(&png, &info, nullptr);
+        lib.png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_packing(png); // smaller bit depths give one index per byte
-    int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
+    lib.png_set_packing(png); // smaller bit depths give one index per byte
+    int passes = lib.png_set_interlace_handling(png);
+    lib.png_read_update_info(png, info);
     for (int pass = 0; pass < passes; pass++) {
         for (png_uint_32 y = 0; y < h; y++) {
-            png_read_row(png, indices + static_cast<size_t>(y) * w, nullptr);
+            lib.png_read_row(png, indices + static_cast<size_t>(y) * w, nullptr);
         }
     }
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
+    lib.png_read_end(png, nullptr);
+    lib.png_destroy_read_struct(&png, &info, nullptr);
     *width = static_cast<int16_t>(w);
     *height = static_cast<int16_t>(h);
     return true;

@@ -63,6 +63,10 @@ bool transcript_open(const char* path) {
     return transcript_file != nullptr;
 }
 
+bool transcript_active() {
+    return transcript_file != nullptr;
+}
+
 bool transcript_failed() {
     if (!failed && transcript_file != nullptr && std::ferror(transcript_file)) {
         failed = true;

@@ -11,7 +11,8 @@ bool transcript_open(const char* path);
 bool transcript_failed();
 // Writes the one line about the failure on standard error (once a run).
 void transcript_report();
-bool transcript_close(); // false when some write of the transcript failed
+bool transcript_close();  // false when some write of the transcript failed
+bool transcript_active(); // a transcript file is open: the calls below write to it
 void transcript_mode(int16_t mode);
 void transcript_at(int16_t row, int16_t column);
 void transcript_print(const char* text, size_t length);
