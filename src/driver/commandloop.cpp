@@ -64,9 +64,8 @@ void load_prompt() {
     print_text("Filename to Load?: ");
     frame_mode(FRAME_LOAD_PROMPT);
     read_line(input_name, INPUT_NAME_SIZE);
-    history_begin();
-    int16_t loaded = load_nodes(input_name);
-    history_commit();
+    int16_t loaded = 0;
+    history_record([&] { loaded = load_nodes(input_name); });
     if (loaded) {
         frame_mark_saved(input_name);
     }
@@ -112,9 +111,7 @@ void commandloop() {
             break;
         case 'C':
         case 'c':
-            history_begin();
-            centernodes();
-            history_commit();
+            history_record(centernodes);
             break;
         case 'P':
         case 'p':

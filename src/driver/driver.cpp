@@ -7,6 +7,7 @@
 #include "display/planview.h"
 #include "driver/commandloop.h"
 #include "driver/options.h"
+#include "driver/recovery.h"
 #include "editor/mouse.h"
 #include "files/mazefile.h"
 #include "model/carver.h"
@@ -32,13 +33,20 @@ void driver_reset() {
     run_flags.seed_start = -1;
 }
 
+namespace {
+
+uint16_t run_seed = 0; // what seedrandom seeded the generator with
+
+} // namespace
+
 void seedrandom() {
     // The low 16 bits of the calendar time, unless the run was given its own seed.
     if (platform_options.seed_given) {
-        crand_seed(platform_options.seed);
+        run_seed = platform_options.seed;
     } else {
-        crand_seed(static_cast<uint16_t>(static_cast<uint64_t>(time(nullptr)) & 0xFFFFu));
+        run_seed = static_cast<uint16_t>(static_cast<uint64_t>(time(nullptr)) & 0xFFFFu);
     }
+    crand_seed(run_seed);
 }
 
 namespace {
@@ -79,7 +87,8 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
             stalls_in_row = 0;
         }
         if constexpr (show) {
-            print_progress_at(1, 1, "# NODES: %4d\n", nodecount);
+            text_at(1, 1);
+            print_progress("# NODES: %4d\n", nodecount);
             frame_carving(nodecount, maxnodes);
             if (key_waiting()) {
                 read_key();
@@ -92,9 +101,15 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
 } // namespace
 
 void carvingloop() {
-    if (generation_loop<true>(host_headless())) {
-        fprintf(stderr, "carving stopped at %d cells: the target %d cannot be reached\n", nodecount,
-                maxnodes);
+    frame_note_seed(run_seed);
+    if (generation_loop<true>(true)) {
+        // The plan drawn next shows the line on its status row; headless it goes to standard
+        // error too, where a batch looks for it.
+        print_failure("carving stopped at %d cells: the target %d cannot be reached", nodecount,
+                      maxnodes);
+        if (host_headless()) {
+            fprintf(stderr, "%s\n", kept_failure());
+        }
     }
 }
 
@@ -137,6 +152,7 @@ int16_t grown_target(int16_t target) {
 } // namespace
 
 [[noreturn]] void corrixmain(int argc, char** argv) {
+    recovery_notice();
     run_command("cls");
     seedrandom();
     clearmaze();
@@ -169,19 +185,19 @@ int16_t grown_target(int16_t target) {
     for (;;) {
         drawplan();
         commandloop();
-        history_begin();
-        if (run_flags.expand_requested) {
-            run_flags.expand_requested = 0;
-            maxnodes = grown_target(maxnodes);
-            walk_x = START_X;
-            walk_y = START_Y;
-            carvingloop();
-        } else {
-            run_flags.restart_requested = 0;
-            clearmaze();
-            run_flags.seed_start = -1;
-            begin_carving();
-        }
-        history_commit();
+        history_record([] {
+            if (run_flags.expand_requested) {
+                run_flags.expand_requested = 0;
+                maxnodes = grown_target(maxnodes);
+                walk_x = START_X;
+                walk_y = START_Y;
+                carvingloop();
+            } else {
+                run_flags.restart_requested = 0;
+                clearmaze();
+                run_flags.seed_start = -1;
+                begin_carving();
+            }
+        });
     }
 }

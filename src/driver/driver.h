@@ -6,7 +6,7 @@ constexpr int16_t START_X = 32;
 constexpr int16_t START_Y = 28;
 constexpr int16_t STALL_LIMIT = 500;
 constexpr int16_t GROW_STEP = 20;
-// A carve that no user can stop gives up after this many stalls in a row: a stall is each
+// A carve that cannot end gives up after this many stalls in a row: a stall is each
 // search for an undecided side, or reopening of a row end, that the loop makes after
 // STALL_LIMIT steps without a new cell, and a new cell starts the count again. With the
 // default chances mazes saturate near 1900-2000 cells. Runs of stalls have a long tail: of
@@ -26,9 +26,10 @@ extern RunFlags run_flags;
 
 void driver_reset();
 void seedrandom();
-// The generation loop from its step 1; leaves when the target is met or a key was pressed.
-// Headless, where no key may ever come, it also leaves when it gives up (see
-// CARVE_GIVEUP_STALLS), with one line on standard error; in a window it never gives up.
+// The generation loop from its step 1; leaves when the target is met or a key was pressed,
+// or when it gives up (see CARVE_GIVEUP_STALLS): then the line "carving stopped at N cells:
+// the target M cannot be reached" is kept for the status row of the plan drawn next, and
+// headless is written on standard error too.
 void carvingloop();
 void begin_carving();
 // The generation loop without its progress line and key poll: the model's share of a carve,

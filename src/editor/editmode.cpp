@@ -291,9 +291,7 @@ void editmaze() {
             if (mouse_present) {
                 mousecall(2);
             }
-            history_begin();
-            setside(cursor_x, cursor_y, key, code);
-            history_commit();
+            history_record([&] { setside(cursor_x, cursor_y, key, code); });
             if (mouse_present) {
                 mousecall(1);
             }
@@ -339,6 +337,7 @@ void setside(int16_t column, int16_t row, int16_t key, int16_t code) {
     draw_side(cell_left(column), cell_top(row), entry->side, code);
     walk_x = column;
     walk_y = row;
+    make_room_for_walker();
     checknodes();
 
     if (!neighbour_inside) {
@@ -349,6 +348,7 @@ void setside(int16_t column, int16_t row, int16_t key, int16_t code) {
         draw_side(cell_left(nx), cell_top(ny), entry->matching, code);
         walk_x = nx;
         walk_y = ny;
+        make_room_for_walker();
         checknodes();
     }
 }

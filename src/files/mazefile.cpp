@@ -417,3 +417,36 @@ void savenodes() {
     out_stream = remembered;
     report_save(result);
 }
+
+int16_t save_without_prompt(const char* name) {
+    if (output_mode != OUTPUT_PROMPT) {
+        savenodes();
+        return frame_unsaved() ? 0 : -1;
+    }
+    if (name == nullptr || name[0] == '\0') {
+        errno = ENOENT;
+        return 0;
+    }
+    FILE* remembered = out_stream;
+    outfile_count_operations(true);
+    SaveResult result = save_to_file(name, false);
+    int error = errno;
+    outfile_count_operations(false);
+    out_stream = remembered;
+    if (result == SAVE_DONE) {
+        frame_mark_saved(name);
+        return -1;
+    }
+    clearstatus();
+    if (result == SAVE_NOT_OPENED) {
+        print_failure("\aCould Not Open '%s' For Write...\n", name);
+    } else {
+        print_failure("\aCould Not Write '%s'...\n", name);
+    }
+    errno = error;
+    return 0;
+}
+
+const char* output_file() {
+    return output_mode != OUTPUT_PROMPT ? output_name : "";
+}

@@ -22,6 +22,12 @@ void writenodes();
 // line could not be written.
 bool dump_nodes_to(FILE* stream);
 void savenodes();
+// S without its prompt, for leaving with the maze saved: to -o's file or stream when -o was
+// given, else to name (the file the maze was last saved to or loaded from). A failure is
+// reported as S reports it, errno kept. -1 when the maze is now in that file, else 0.
+int16_t save_without_prompt(const char* name);
+// The file of -o that S writes to without asking, "" when there is none.
+const char* output_file();
 // The output file of -o: checks that name can be written, creating and emptying nothing; the
 // first S creates it. A FIFO or a device is opened at once (without waiting for a reader) and
 // stays open. -1 when it can be used, else 0 (S then asks for a name).

@@ -16,6 +16,16 @@ int16_t history_commit();
 // -1 while the model differs from what history_begin kept.
 int16_t history_changed();
 
+// One change as undo and redo know it: the model is kept, change() runs, and what it changed
+// becomes the newest undo step (history_begin, then history_commit). Every command that changes
+// the maze runs through here, so that no change can be recorded against an older state.
+// Gives history_commit's answer.
+template <typename Change> int16_t history_record(Change change) {
+    history_begin();
+    change();
+    return history_commit();
+}
+
 // Puts the model back to the state before the last change (or after the last undone one);
 // the maze is unsaved afterwards. -1 when there was a step to take, else 0 and no change.
 int16_t history_undo();

@@ -107,6 +107,24 @@ int16_t sidesum(int16_t x, int16_t y) {
     return static_cast<int16_t>(sides[0] + sides[1] + sides[2] + sides[3]);
 }
 
+void make_room_for_walker() {
+    if (!ingrid(walk_x, walk_y) || maxnodes >= MAXNODES) {
+        return;
+    }
+    int16_t cell = static_cast<int16_t>(walk_y * GRID_COLUMNS + walk_x);
+    int16_t filled = 0;
+    while (filled < MAXNODES && node_list[filled] != NODE_EMPTY) {
+        if (node_list[filled] == cell && filled < maxnodes) {
+            return;
+        }
+        filled++;
+    }
+    if (filled < maxnodes) {
+        return;
+    }
+    maxnodes = filled < MAXNODES ? static_cast<int16_t>(filled + 1) : MAXNODES;
+}
+
 void checknodes_scan() {
     // The walker stands inside the grid whenever a cell is listed; a position off the grid
     // names no cell, and it finds no slot.

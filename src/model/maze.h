@@ -47,6 +47,10 @@ void maze_reset();
 int16_t ingrid(int16_t x, int16_t y); // -1 inside the grid, else 0
 int16_t sidesum(int16_t x, int16_t y);
 void checknodes(); // lists (walk_x, walk_y)
+// Raises a node target that leaves no room to list (walk_x, walk_y) to one more than the
+// cells the list holds, at most the grid's 2700; a cell already listed, or a list with room,
+// changes nothing. An edit calls it before checknodes, so that every cell it opens is listed.
+void make_room_for_walker();
 void movewalker(int16_t direction);
 void clearmaze();
 

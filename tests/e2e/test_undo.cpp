@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+#include <utility>
+
 namespace {
 
 const std::string UNDO = "<code 26>";
@@ -103,6 +107,66 @@ TEST(Undo, MoreThanAHundredStepsBack) {
     EXPECT_TRUE(dir.read("u") == dir.read("a"));
     EXPECT_TRUE(dir.read("r") == dir.read("b"));
     EXPECT_TRUE(dir.read("r2") == dir.read("b"));
+}
+
+// A saved maze read back: each record's four side codes by (column, row), and its line count.
+struct Saved {
+    std::map<std::pair<int, int>, std::vector<int>> cells;
+    int lines = 0;
+};
+
+Saved parse(const std::string& text) {
+    Saved saved;
+    std::istringstream in(text);
+    int x = 0;
+    int y = 0;
+    std::vector<int> sides(4);
+    while (in >> x >> y >> sides[0] >> sides[1] >> sides[2] >> sides[3]) {
+        saved.cells[{x, y}] = sides;
+        saved.lines++;
+    }
+    return saved;
+}
+
+TEST(Undo, AChangeAfterAnEditTakesBackOnlyItself) {
+    TempDir dir;
+    // A door north of the cursor cell, then the maze moved to the middle: one undo takes back
+    // the move alone and leaves the door; the second takes back the door.
+    std::string script = save("a") + "END<esc>" + save("b") + "C" + save("c") + UNDO + save("u1") +
+                         UNDO + save("u2") + "<esc>Y";
+    dir.write("corner.dat", " 0  0  1  4  1  1\r\n 1  0  1  1  1  4\r\n");
+    ASSERT_EQ(run_corrix(dir, {"-icorner.dat", "-m"}, script).exit_code, 0);
+    EXPECT_TRUE(dir.read("a") != dir.read("b"));
+    EXPECT_TRUE(dir.read("b") != dir.read("c"));
+    EXPECT_TRUE(dir.read("u1") == dir.read("b"));
+    EXPECT_TRUE(dir.read("u2") == dir.read("a"));
+}
+
+TEST(Undo, AnEditOnAFullListKeepsTheCellItOpensAndUndoTakesItBack) {
+    TempDir dir;
+    // Right after the carve the list is full: the target is 500. The cursor goes from (30, 22)
+    // to (32, 28), the start cell, and its north side becomes a door into (32, 27).
+    std::string edit = "E<down><down><down><down><down><down><right><right>ND<esc>";
+    std::string script = save("a") + edit + save("b") + UNDO + save("u") + REDO + save("r") + "X" +
+                         save("x") + "<esc>Y";
+    ASSERT_EQ(run_corrix(dir, {"--seed=1", "-n500", "-m"}, script).exit_code, 0);
+    Saved before = parse(dir.read("a"));
+    Saved after = parse(dir.read("b"));
+    ASSERT_EQ(before.lines, 500);
+    ASSERT_TRUE(before.cells.count({32, 28}));
+    ASSERT_FALSE(before.cells.count({32, 27})); // the door leads out of the maze
+    // Both sides of the boundary are a door and both cells are in the file, once each.
+    ASSERT_TRUE(after.cells.count({32, 28}));
+    ASSERT_TRUE(after.cells.count({32, 27}));
+    EXPECT_EQ((after.cells[{32, 28}][0]), 2);
+    EXPECT_EQ((after.cells[{32, 27}][2]), 2);
+    EXPECT_EQ(after.lines, static_cast<int>(after.cells.size()));
+    EXPECT_EQ(after.lines, before.lines + 1);
+    // The raise of the target goes and comes back with the edit.
+    EXPECT_TRUE(dir.read("u") == dir.read("a"));
+    EXPECT_TRUE(dir.read("r") == dir.read("b"));
+    // A grow after the raise adds its 20 cells to the raised target.
+    EXPECT_EQ(parse(dir.read("x")).lines, after.lines + 20);
 }
 
 } // namespace

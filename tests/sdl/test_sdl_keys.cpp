@@ -56,7 +56,7 @@ TEST(SdlKeys, KeysThatGiveNoTextBecomeTheirPcCodes) {
         {"F1", press(SDLK_F1, SDL_SCANCODE_F1), 0, 59},
         {"F5", press(SDLK_F5, SDL_SCANCODE_F5), 0, 63},
         {"F10", press(SDLK_F10, SDL_SCANCODE_F10), 0, 68},
-        {"F11 (no PC key)", press(SDLK_F11, SDL_SCANCODE_F11), -1, 0},
+        {"F12 (no PC key)", press(SDLK_F12, SDL_SCANCODE_F12), -1, 0},
         {"Ctrl+Z", press(SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL), 26, 0},
         {"Ctrl+Y", press(SDLK_y, SDL_SCANCODE_Y, KMOD_RCTRL), 25, 0},
         {"Ctrl+A", press(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL), 1, 0},
@@ -71,10 +71,10 @@ TEST(SdlKeys, KeysThatGiveNoTextBecomeTheirPcCodes) {
         SCOPED_TRACE(c.name);
         HostEvent event{};
         bool skip_text = true;
-        bool fullscreen = false;
+        WindowKey fullscreen = WINDOW_KEY_NONE;
         bool taken = translate_key(c.key, &event, &skip_text, &fullscreen);
         EXPECT_EQ(taken, c.code >= 0);
-        EXPECT_FALSE(fullscreen);
+        EXPECT_EQ(fullscreen, WINDOW_KEY_NONE);
         if (taken) {
             EXPECT_EQ(event.type, HOST_KEY);
             EXPECT_EQ(event.code, c.code);
@@ -97,7 +97,7 @@ TEST(SdlKeys, TheKeypadMovesWithNumLockOffAndTypesDigitsWithItOn) {
         SCOPED_TRACE(std::to_string(c.key));
         HostEvent event{};
         bool skip_text = false;
-        bool fullscreen = false;
+        WindowKey fullscreen = WINDOW_KEY_NONE;
         ASSERT_TRUE(translate_key(press(SDLK_UNKNOWN, c.key), &event, &skip_text, &fullscreen));
         EXPECT_EQ(event.code, 0);
         EXPECT_EQ(event.scan, c.scan);
@@ -122,7 +122,7 @@ TEST(SdlKeys, PrintableTextIsOneKeystrokeUnlessACommandKeyGaveIt) {
     // Ctrl+Z, Alt+X and the keypad give text too on some systems: it is dropped once.
     HostEvent event{};
     bool skip_text = false;
-    bool fullscreen = false;
+    WindowKey fullscreen = WINDOW_KEY_NONE;
     ASSERT_TRUE(
         translate_key(press(SDLK_x, SDL_SCANCODE_X, KMOD_LALT), &event, &skip_text, &fullscreen));
     EXPECT_TRUE(skip_text);
@@ -139,15 +139,30 @@ TEST(SdlKeys, PrintableTextIsOneKeystrokeUnlessACommandKeyGaveIt) {
 TEST(SdlKeys, AltEnterTogglesFullScreenOnceAndGivesNoKeystroke) {
     HostEvent event{};
     bool skip_text = false;
-    bool fullscreen = false;
+    WindowKey fullscreen = WINDOW_KEY_NONE;
     EXPECT_FALSE(translate_key(press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), &event,
                                &skip_text, &fullscreen));
-    EXPECT_TRUE(fullscreen);
+    EXPECT_EQ(fullscreen, WINDOW_KEY_FULLSCREEN);
     EXPECT_TRUE(skip_text);
-    fullscreen = false;
+    fullscreen = WINDOW_KEY_NONE;
     EXPECT_FALSE(translate_key(press(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, 1), &event,
                                &skip_text, &fullscreen));
-    EXPECT_FALSE(fullscreen) << "a held Alt+Enter toggles only once";
+    EXPECT_EQ(fullscreen, WINDOW_KEY_NONE) << "a held Alt+Enter toggles only once";
+}
+
+TEST(SdlKeys, F11SwitchesTheScalingOnceAndGivesNoKeystroke) {
+    HostEvent event{};
+    bool skip_text = false;
+    WindowKey window_key = WINDOW_KEY_NONE;
+    EXPECT_FALSE(translate_key(press(SDLK_F11, SDL_SCANCODE_F11), &event, &skip_text, &window_key));
+    EXPECT_EQ(window_key, WINDOW_KEY_SCALING);
+    window_key = WINDOW_KEY_NONE;
+    EXPECT_FALSE(
+        translate_key(press(SDLK_F11, SDL_SCANCODE_F11, 0, 1), &event, &skip_text, &window_key));
+    EXPECT_EQ(window_key, WINDOW_KEY_NONE) << "a held F11 switches only once";
+    // F10 is still the PC's own key.
+    EXPECT_TRUE(translate_key(press(SDLK_F10, SDL_SCANCODE_F10), &event, &skip_text, &window_key));
+    EXPECT_EQ(event.scan, 68);
 }
 
 } // namespace

@@ -77,15 +77,38 @@ TEST_F(FrameTest, CarvedCellsAreUnsavedWhileCarvingGoesOn) {
     EXPECT_EQ(frame_unsaved(), 0);
 }
 
-TEST_F(FrameTest, APrintoutIsNamedUntilTheNoteIsCleared) {
+// The note stands on the screen that printed: going back to the plan after a print of the
+// 3-D view says nothing of a print of the plan.
+TEST_F(FrameTest, APrintoutIsNamedOnTheScreenThatPrinted) {
     frame_mark_saved("m.dat");
     frame_mode(FRAME_PLAN);
     frame_note_print("corrix.prn");
     EXPECT_STREQ(frame_title(), "corrix — m.dat — plan — printed to corrix.prn");
-    frame_mode(FRAME_VIEW3D);
-    EXPECT_STREQ(frame_title(), "corrix — m.dat — 3-D view — printed to corrix.prn");
+    frame_mode(FRAME_PLAN);
+    EXPECT_STREQ(frame_title(), "corrix — m.dat — plan — printed to corrix.prn");
     frame_clear_note();
-    EXPECT_STREQ(frame_title(), "corrix — m.dat — 3-D view");
+    EXPECT_STREQ(frame_title(), "corrix — m.dat — plan");
+    frame_mode(FRAME_VIEW3D);
+    frame_note_print("out.prn");
+    EXPECT_STREQ(frame_title(), "corrix — m.dat — 3-D view — printed to out.prn");
+    frame_mode(FRAME_PLAN);
+    EXPECT_STREQ(frame_title(), "corrix — m.dat — plan");
+}
+
+// A carved maze names the seed it came from until it has a file; the seed from the clock too.
+TEST_F(FrameTest, AnUntitledCarvedMazeNamesItsSeed) {
+    frame_mode(FRAME_PLAN);
+    EXPECT_STREQ(frame_title(), "corrix — untitled — plan");
+    for (uint16_t seed : {uint16_t{4711}, uint16_t{0}, uint16_t{65535}}) {
+        frame_reset();
+        frame_note_seed(seed);
+        frame_mark_unsaved();
+        frame_mode(FRAME_PLAN);
+        std::string expected = "corrix — *untitled (seed " + std::to_string(seed) + ") — plan";
+        EXPECT_EQ(frame_title(), expected);
+    }
+    frame_mark_saved("m.dat");
+    EXPECT_STREQ(frame_title(), "corrix — m.dat — plan");
 }
 
 TEST_F(FrameTest, SavingClearsTheMarkAndNamesTheFile) {

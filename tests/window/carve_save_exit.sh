@@ -3,7 +3,7 @@ source "$(dirname "$0")/window_lib.bash"
 start_x
 start_corrix --seed=1 -n200
 # The title says when carving is over and the plan takes commands.
-wait_title "corrix — *untitled — plan"
+wait_title "corrix — *untitled (seed 1) — plan"
 keys S
 type_text "w.dat"
 keys Return

@@ -1,17 +1,29 @@
-# corrix in a real SDL2 window: the title names the maze file last saved or loaded, marks
-# unsaved changes, says while carving how far it is and that a key stops it, shows the mode,
-# and after a print where the printer's bytes went.
+# corrix in a real SDL2 window: the title names the maze file last saved or loaded (or, before,
+# the seed the maze was carved from), marks unsaved changes, says while carving how far it is
+# and that a key stops it, shows the mode, and where the printer's bytes went while the screen
+# that printed stands. A carve that cannot end stops by itself and says so on the status row.
 source "$(dirname "$0")/window_lib.bash"
 start_x
-start_corrix --seed=1 -n2700 -m
-# 2700 cells cannot all be reached: carving goes on until a key.
+# The script plays when the program first waits: the plan, once carving has stopped.
+printf '<text status.txt>' >"$WORK/status.keys"
+# 2700 cells cannot all be reached, and the seed comes from the clock.
+start_corrix -n2700 -m --keys=status.keys
 wait_title_match '^corrix — carving [0-9]+ of 2700, press a key to stop$'
-keys space
-wait_title "corrix — *untitled — plan"
+started=$SECONDS
+for _ in $(seq 1 600); do
+    [ -s "$WORK/status.txt" ] && break
+    sleep 0.05
+done
+[ -s "$WORK/status.txt" ] || fail "carving did not stop by itself"
+status="$(head -n1 "$WORK/status.txt")"
+[[ "$status" =~ ^carving\ stopped\ at\ [0-9]+\ cells:\ the\ target\ 2700\ cannot\ be\ reached ]] ||
+    fail "the status row reads '$status'"
+wait_title_match '^corrix — \*untitled \(seed [0-9]+\) — plan$'
+echo "carving stopped by itself after about $((SECONDS - started)) s"
 keys e
-wait_title "corrix — *untitled — edit mode"
+wait_title_match '^corrix — \*untitled \(seed [0-9]+\) — edit mode$'
 keys Escape S
-wait_title "corrix — *untitled — save: file name?"
+wait_title_match '^corrix — \*untitled \(seed [0-9]+\) — save: file name\?$'
 type_text "w.dat"
 keys Return
 wait_file w.dat
@@ -23,7 +35,12 @@ wait_title "corrix — w.dat — 3-D view: angle?"
 type_text "30"
 keys Return
 wait_title "corrix — w.dat — 3-D view"
-keys space L
+keys p
+wait_title "corrix — w.dat — 3-D view — printed to corrix.prn"
+# Back on the plan, which was not printed this time.
+keys space
+wait_title "corrix — w.dat — plan"
+keys L
 wait_title "corrix — w.dat — load: file name?"
 type_text "w.dat"
 keys Return

@@ -3,8 +3,10 @@
 // at most a few times a second, since the count changes on nearly every step.
 #include "platform/glue/frame.h"
 
+#include "platform/glue/program.h"
 #include "platform/host/host.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -24,9 +26,12 @@ struct FrameState {
     char shown[FRAME_TITLE_SIZE]; // the text the window was last given
     uint64_t shown_ms;
     bool held_back; // a carving count not yet handed on
+    bool seeded;    // a maze was carved: the title names its seed while it has no file
+    uint16_t seed;
 };
 
 FrameState frame;
+const FrameSaver* frame_saver = nullptr;
 
 const char* mode_name(FrameMode mode) {
     switch (mode) {
@@ -72,7 +77,10 @@ void compose() {
         snprintf(title, size, "corrix");
         return;
     }
-    const char* name = frame.name[0] != '\0' ? frame.name : "untitled";
+    char untitled[32];
+    snprintf(untitled, sizeof untitled, frame.seeded ? "untitled (seed %u)" : "untitled",
+             static_cast<unsigned>(frame.seed));
+    const char* name = frame.name[0] != '\0' ? frame.name : untitled;
     int length = snprintf(title, size, "corrix \u2014 %s%s \u2014 %s", frame.unsaved ? "*" : "",
                           name, mode_name(frame.mode));
     if (frame.note[0] != '\0' && length >= 0 && static_cast<size_t>(length) < size) {
@@ -117,6 +125,10 @@ void frame_reset() {
 }
 
 void frame_mode(FrameMode mode) {
+    // A print note belongs to the screen that printed.
+    if (mode != frame.mode) {
+        frame.note[0] = '\0';
+    }
     frame.mode = mode;
     update(false);
 }
@@ -156,6 +168,11 @@ void frame_clear_note() {
     }
 }
 
+void frame_note_seed(uint16_t seed) {
+    frame.seeded = true;
+    frame.seed = seed;
+}
+
 void frame_mark_unsaved() {
     if (!frame.unsaved) {
         frame.unsaved = -1;
@@ -165,7 +182,9 @@ void frame_mark_unsaved() {
 
 void frame_mark_saved(const char* name) {
     frame.unsaved = 0;
-    copy_name(frame.name, name);
+    if (name != frame.name) {
+        copy_name(frame.name, name);
+    }
     update(false);
 }
 
@@ -182,10 +201,66 @@ const char* frame_title() {
     return frame.title;
 }
 
+void frame_set_saver(const FrameSaver* saver) {
+    frame_saver = saver;
+}
+
+const char* frame_save_target() {
+    return frame_saver != nullptr ? frame_saver->target() : "";
+}
+
+int16_t frame_save() {
+    if (frame_saver == nullptr || frame_save_target()[0] == '\0') {
+        errno = ENOENT;
+        return 0;
+    }
+    return frame_saver->save();
+}
+
+namespace {
+
+// The message box, while the main thread leaves the maze alone: a signal that comes while
+// the box is up ends the run at once. The index of the answer, -1 when no box could be shown.
+int16_t ask(const char* question, const char* const* answers, int16_t count) {
+    program_let_go();
+    int16_t answer = host_ask(question, answers, count);
+    program_take_back();
+    return answer;
+}
+
+} // namespace
+
 bool frame_close_allowed() {
     if (!frame.unsaved) {
         return true;
     }
-    return host_ask("The maze has changes that are not saved. Leave without saving them?",
-                    "Leave without saving", "Cancel");
+    const char* target = frame_save_target();
+    if (target[0] == '\0') {
+        static const char* const ANSWERS[] = {"Leave without saving", "Cancel"};
+        // No box to ask in: the run ends as it would without asking.
+        return ask("The maze has changes that are not saved. Leave without saving them?", ANSWERS,
+                   2) != 1;
+    }
+    enum : int16_t { SAVE_AND_LEAVE = 0, LEAVE = 1, CANCEL = 2 };
+    static const char* const ANSWERS[] = {"Save and leave", "Leave without saving", "Cancel"};
+    char question[FRAME_TITLE_SIZE];
+    snprintf(question, sizeof question,
+             "The maze has changes that are not saved in %s. Save them before leaving?", target);
+    for (;;) {
+        int16_t answer = ask(question, ANSWERS, 3);
+        if (answer == CANCEL) {
+            return false;
+        }
+        if (answer != SAVE_AND_LEAVE) {
+            return true;
+        }
+        if (frame_save()) {
+            return true;
+        }
+        int error = errno;
+        snprintf(question, sizeof question,
+                 "The maze could not be saved to %s (%s). It still has changes that are not "
+                 "saved.",
+                 target, strerror(error != 0 ? error : EIO));
+    }
 }

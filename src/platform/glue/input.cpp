@@ -29,6 +29,7 @@ struct InputState {
     bool pointer_known; // a pointer event has reported a position
     int16_t pointer_x;  // where the pointer was last seen, in screen pixels
     int16_t pointer_y;
+    bool closing; // the close question is being asked or was just answered
 };
 
 InputState state;
@@ -55,6 +56,14 @@ void drain_events() {
     }
 }
 
+// The host's wait, during which a signal may end the run at once.
+bool wait_for_event(HostEvent* event, int32_t timeout_ms) {
+    program_let_go();
+    bool got = host_wait(event, timeout_ms);
+    program_take_back();
+    return got;
+}
+
 } // namespace
 
 void input_reset() {
@@ -79,10 +88,20 @@ void input_take_event(const HostEvent& event) {
         state.pointer_y = event.y;
         break;
     case HOST_QUIT:
-        // The close button with unsaved changes asks first; cancelled, the run goes on.
-        if (event.code == 0 || frame_close_allowed()) {
+        // The close button with unsaved changes asks first; cancelled, the run goes on. The
+        // close requests made while the question was up are that one request.
+        if (event.code == 0) {
             program_exit(0);
         }
+        if (state.closing) {
+            break;
+        }
+        state.closing = true;
+        if (frame_close_allowed()) {
+            program_exit(0);
+        }
+        drain_events();
+        state.closing = false;
         break;
     default:
         break;
@@ -137,6 +156,7 @@ __attribute__((noinline)) void poll_script_and_window() {
 // Headless without a key script (every step of a carve polls), only the keyboard buffer is
 // looked at.
 bool input_key_waiting() {
+    program_check_signal();
     if (keyscript_active() || !host_headless()) {
         poll_script_and_window();
     }
@@ -150,6 +170,7 @@ void input_present() {
 }
 
 void input_wait(int32_t timeout_ms) {
+    program_check_signal();
     check_transcript();
     input_present();
     if (!keyboard_empty()) {
@@ -170,7 +191,7 @@ void input_wait(int32_t timeout_ms) {
         return;
     }
     HostEvent event;
-    if (host_wait(&event, timeout_ms)) {
+    if (wait_for_event(&event, timeout_ms)) {
         input_take_event(event);
         drain_events();
     }
@@ -178,8 +199,11 @@ void input_wait(int32_t timeout_ms) {
 }
 
 void input_pause(int32_t ms) {
+    program_check_signal();
     if (host_headless()) {
+        program_let_go();
         host_sleep_ms(ms);
+        program_take_back();
         return;
     }
     input_present();
@@ -190,7 +214,7 @@ void input_pause(int32_t ms) {
             break;
         }
         HostEvent event;
-        if (host_wait(&event, static_cast<int32_t>(deadline - now))) {
+        if (wait_for_event(&event, static_cast<int32_t>(deadline - now))) {
             input_take_event(event);
         }
     }

@@ -1,9 +1,188 @@
 // Ending the run: unwinds to the entry point, which finishes the run's files and returns the
-// exit code to the process.
+// exit code to the process; and the signals that ask it to end, taken by a thread of their own
+// that waits for them, so that whatever the main thread is doing (or waiting in) the work can
+// be kept before the process ends.
 #include "platform/glue/program.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#if !defined(__EMSCRIPTEN__)
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+#endif
+
 bool program_echo_screen = false;
+std::atomic<int> program_signal{0};
 
 [[noreturn]] void program_exit(int16_t code) {
     throw ProgramExit{code};
 }
+
+#if defined(__EMSCRIPTEN__)
+
+// A page has no signals.
+void program_end_on_signals(void (*)(int)) {}
+void program_let_go() {}
+void program_take_back() {}
+[[noreturn]] void program_stand_still() {
+    abort();
+}
+void program_end_children() {}
+
+#else
+
+namespace {
+
+struct SignalState {
+    bool started;
+    void (*last_words)(int signal);
+    sigset_t signals;
+    // Held by the main thread whenever it may be changing what last_words reads; let go while
+    // it waits. The signals' thread takes it and never gives it back.
+    pthread_mutex_t hold;
+    int16_t let_go_depth; // the main thread's own count
+};
+
+SignalState signal_state{false, nullptr, {}, PTHREAD_MUTEX_INITIALIZER, 0};
+
+// The signals' thread: waits for one, then ends the process with 128 + its number.
+void* take_signals(void*) {
+    int signal = 0;
+    while (sigwait(&signal_state.signals, &signal) != 0) {
+    }
+    program_signal.store(signal);
+    if (signal_state.last_words != nullptr) {
+        pthread_mutex_lock(&signal_state.hold);
+        signal_state.last_words(signal);
+        fflush(nullptr);
+    }
+    program_end_children();
+    _exit(128 + signal);
+}
+
+// The number in a decimal name, or -1 when the name is not all digits.
+long number_of(const char* name) {
+    char* end = nullptr;
+    errno = 0;
+    long value = strtol(name, &end, 10);
+    return name[0] >= '0' && name[0] <= '9' && *end == '\0' && errno == 0 ? value : -1;
+}
+
+// The parent's process number in /proc/PID/stat: the field after the name in parentheses.
+long parent_of(long pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    char text[512];
+    ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) {
+        return -1;
+    }
+    text[got] = '\0';
+    const char* close_paren = strrchr(text, ')');
+    char state = 0;
+    long parent = -1;
+    if (close_paren == nullptr || sscanf(close_paren + 1, " %c %ld", &state, &parent) != 2) {
+        return -1;
+    }
+    return parent;
+}
+
+} // namespace
+
+void program_end_on_signals(void (*last_words)(int signal)) {
+    if (signal_state.started) {
+        return;
+    }
+    signal_state.started = true;
+    signal_state.last_words = last_words;
+    // A signal ignored when the process started (SIGHUP under nohup, SIGINT in a background
+    // job of a script) stays ignored. The others are blocked in this thread and so in every
+    // thread started from here on: only the signals' thread takes them.
+    sigemptyset(&signal_state.signals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction kept {};
+        if (sigaction(signal, nullptr, &kept) != 0 || kept.sa_handler != SIG_IGN) {
+            sigaddset(&signal_state.signals, signal);
+        }
+    }
+    if (sigismember(&signal_state.signals, SIGTERM) == 0 &&
+        sigismember(&signal_state.signals, SIGINT) == 0 &&
+        sigismember(&signal_state.signals, SIGHUP) == 0) {
+        signal_state.last_words = nullptr;
+        return;
+    }
+    pthread_sigmask(SIG_BLOCK, &signal_state.signals, nullptr);
+    if (last_words != nullptr) {
+        pthread_mutex_lock(&signal_state.hold);
+    }
+    pthread_t thread;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, 1u << 20);
+    if (pthread_create(&thread, &attributes, take_signals, nullptr) != 0) {
+        // No thread: the signals end the process as they always did.
+        pthread_sigmask(SIG_UNBLOCK, &signal_state.signals, nullptr);
+        signal_state.started = false;
+        if (last_words != nullptr) {
+            pthread_mutex_unlock(&signal_state.hold);
+        }
+        signal_state.last_words = nullptr;
+    }
+    pthread_attr_destroy(&attributes);
+}
+
+void program_let_go() {
+    if (signal_state.last_words == nullptr) {
+        return;
+    }
+    if (signal_state.let_go_depth++ == 0) {
+        pthread_mutex_unlock(&signal_state.hold);
+    }
+}
+
+void program_take_back() {
+    if (signal_state.last_words == nullptr || signal_state.let_go_depth == 0) {
+        return;
+    }
+    if (--signal_state.let_go_depth == 0) {
+        pthread_mutex_lock(&signal_state.hold);
+    }
+}
+
+[[noreturn]] void program_stand_still() {
+    if (signal_state.last_words != nullptr && signal_state.let_go_depth == 0) {
+        signal_state.let_go_depth = 1;
+        pthread_mutex_unlock(&signal_state.hold);
+    }
+    for (;;) {
+        pause();
+    }
+}
+
+void program_end_children() {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) {
+        return;
+    }
+    long self = static_cast<long>(getpid());
+    while (const dirent* entry = readdir(processes)) {
+        long pid = number_of(entry->d_name);
+        if (pid > 0 && pid != self && parent_of(pid) == self) {
+            kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+    closedir(processes);
+}
+
+#endif

@@ -1,7 +1,8 @@
 // How the program ends: from deep inside a command (a confirmed exit, the usage screen, a
 // closed window) the process unwinds to the entry point, which writes the screenshot,
-// flushes the streams and returns the exit code.
+// flushes the streams and returns the exit code; and on a signal that asks it to end.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct ProgramExit {
@@ -14,3 +15,33 @@ struct ProgramExit {
 // Set by the usage screen: when the run ends, the text screen is also written to standard
 // output, so that the usage stays readable in the terminal after the window has closed.
 extern bool program_echo_screen;
+
+// SIGTERM, SIGINT and SIGHUP end the process with exit code 128 + the signal's number. Called
+// once at the start of a program's main thread, before any other thread is started: the
+// signals are then taken by a thread of their own. Without last_words the process ends at
+// once. With it, the process ends as soon as the main thread has let go of what it works on
+// (program_let_go, or the next key poll), and last_words(signal) runs first, on the signals'
+// thread, while the main thread stands still. Later calls change nothing.
+void program_end_on_signals(void (*last_words)(int signal));
+
+// The main thread is about to wait (for input, or for the answer in a message box) and leaves
+// everything alone until program_take_back: a signal ends the run meanwhile at once. Pairs may
+// nest. Both do nothing unless program_end_on_signals was called with last words.
+void program_let_go();
+void program_take_back();
+
+// The signal that asks the run to end, or 0.
+extern std::atomic<int> program_signal;
+// The main thread stands still for good here, letting go, while the signals' thread ends the
+// run. Called through program_check_signal.
+[[noreturn]] void program_stand_still();
+// Called by every key poll and wait: cheap while no signal came.
+inline void program_check_signal() {
+    if (program_signal.load(std::memory_order_relaxed) != 0) [[unlikely]] {
+        program_stand_still();
+    }
+}
+
+// The children of the process (a message box the window library runs as a process of its
+// own) are ended: the process is about to end and leaves nothing on the screen behind.
+void program_end_children();

@@ -63,9 +63,9 @@ void host_set_title(const char* title) {
     }
 }
 
-bool host_ask(const char* question, const char* yes, const char* no) {
-    if (active->ask == nullptr) {
-        return true;
+int16_t host_ask(const char* question, const char* const* answers, int16_t count) {
+    if (active->ask == nullptr || count <= 0) {
+        return -1;
     }
-    return active->ask(question, yes, no);
+    return active->ask(question, answers, count);
 }

@@ -86,6 +86,8 @@ void host_bell();
 void host_set_title(const char* title);
 
 // Called by the window frame before a close would lose changes: asks question in a message
-// box beside the screen, with the answers yes and no; true for yes. Headless, or with a
-// window that has no message boxes, true: the run goes on as it would without asking.
-bool host_ask(const char* question, const char* yes, const char* no);
+// box beside the screen with the count answers side by side in their order, the last the one
+// that gives up nothing (Return and Escape choose it). The index of the answer chosen; -1
+// headless, or with a window that cannot show the box: the caller goes on as it would
+// without asking.
+int16_t host_ask(const char* question, const char* const* answers, int16_t count);

@@ -18,10 +18,9 @@ struct HostBackend {
     bool (*wait)(HostEvent* event, int32_t timeout_ms);
     void (*bell)();
     // The window frame: title and message box (a backend may leave them null: no title, and
-    // every question answered yes), and how a large window shows the picture (null: whole
-    // zooms only).
+    // no question asked), and how a large window shows the picture (null: whole zooms only).
     void (*set_title)(const char* title);
-    bool (*ask)(const char* question, const char* yes, const char* no);
+    int16_t (*ask)(const char* question, const char* const* answers, int16_t count);
     void (*set_scaling)(int16_t scaling);
 };
 

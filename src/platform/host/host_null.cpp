@@ -28,9 +28,9 @@ void null_bell() {}
 
 void null_set_title(const char*) {}
 
-// Nobody to ask: the run goes on as if the answer were yes.
-bool null_ask(const char*, const char*, const char*) {
-    return true;
+// Nobody to ask.
+int16_t null_ask(const char*, const char* const*, int16_t) {
+    return -1;
 }
 
 void null_set_scaling(int16_t) {}

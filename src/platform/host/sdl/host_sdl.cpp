@@ -388,6 +388,12 @@ void toggle_fullscreen() {
     show_frame();
 }
 
+// Whole zooms, or any zoom that keeps the shape: the picture is laid out again at once.
+void toggle_scaling() {
+    win.scaling = win.scaling == HOST_SCALING_FIT ? HOST_SCALING_WHOLE : HOST_SCALING_FIT;
+    show_frame();
+}
+
 void mouse_event(HostEvent* event, int x, int y) {
     memset(event, 0, sizeof *event);
     event->type = HOST_MOUSE;
@@ -436,10 +442,12 @@ bool translate(const SDL_Event& sdl, HostEvent* event) {
             return false;
         }
     case SDL_KEYDOWN: {
-        bool fullscreen = false;
-        bool taken = translate_key(sdl.key, event, &win.skip_text, &fullscreen);
-        if (fullscreen) {
+        WindowKey window_key = WINDOW_KEY_NONE;
+        bool taken = translate_key(sdl.key, event, &win.skip_text, &window_key);
+        if (window_key == WINDOW_KEY_FULLSCREEN) {
             toggle_fullscreen();
+        } else if (window_key == WINDOW_KEY_SCALING) {
+            toggle_scaling();
         }
         return taken;
     }
@@ -701,34 +709,39 @@ void host_window_set_title(const char* title) {
     sdl2.SetWindowTitle(win.window, plain);
 }
 
-// A message box of the system's own, beside the window: Return and Escape both choose no,
-// so that only a deliberate choice gives up anything.
-bool host_window_ask(const char* question, const char* yes, const char* no) {
-    if (win.window == nullptr) {
-        return true;
+// A message box of the system's own, beside the window, its answers left to right: Return
+// and Escape both choose the last, so that only a deliberate choice gives up anything.
+int16_t host_window_ask(const char* question, const char* const* answers, int16_t count) {
+    constexpr int16_t MOST_ANSWERS = 4;
+    if (win.window == nullptr || count > MOST_ANSWERS) {
+        return -1;
     }
-    const SDL_MessageBoxButtonData buttons[] = {
-        {0, 1, yes},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no},
-    };
+    SDL_MessageBoxButtonData buttons[MOST_ANSWERS] = {};
+    for (int16_t i = 0; i < count; ++i) {
+        buttons[i].buttonid = i;
+        buttons[i].text = answers[i];
+    }
+    buttons[count - 1].flags =
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = win.window;
     box.title = "corrix: unsaved changes";
     box.message = question;
-    box.numbuttons = 2;
+    box.numbuttons = count;
     box.buttons = buttons;
-    int chosen = 0;
+    int chosen = count - 1;
     Utf8Locale locale = enter_utf8_locale();
     int shown = sdl2.ShowMessageBox(&box, &chosen);
     leave_utf8_locale(locale);
     if (shown != 0) {
-        return true; // no box could be shown: closing works as it would without asking
+        return -1; // no box could be shown: closing works as it would without asking
     }
     // The window may have been covered or resized while the box was up.
     win.clear_all = true;
     show_frame();
-    return chosen == 1;
+    return chosen >= 0 && chosen < count ? static_cast<int16_t>(chosen)
+                                         : static_cast<int16_t>(count - 1);
 }
 
 void host_window_set_scaling(int16_t scaling) {

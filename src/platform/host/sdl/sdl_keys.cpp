@@ -73,7 +73,7 @@ int16_t navigation_scan(SDL_Scancode key, bool num_lock) {
 } // namespace
 
 bool translate_key(const SDL_KeyboardEvent& key, HostEvent* event, bool* skip_text,
-                   bool* fullscreen) {
+                   WindowKey* window_key) {
     SDL_Keycode sym = key.keysym.sym;
     uint16_t mod = key.keysym.mod;
     bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
@@ -81,7 +81,16 @@ bool translate_key(const SDL_KeyboardEvent& key, HostEvent* event, bool* skip_te
     *skip_text = false;
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
         *skip_text = true;
-        *fullscreen = key.repeat == 0;
+        if (key.repeat == 0) {
+            *window_key = WINDOW_KEY_FULLSCREEN;
+        }
+        return false;
+    }
+    // The PC's keyboard service never gave F11 to the program.
+    if (sym == SDLK_F11) {
+        if (key.repeat == 0) {
+            *window_key = WINDOW_KEY_SCALING;
+        }
         return false;
     }
     int16_t scan = navigation_scan(key.keysym.scancode, (mod & KMOD_NUM) != 0);

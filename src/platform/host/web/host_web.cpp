@@ -257,8 +257,9 @@ void web_set_title(const char* title) {
 }
 
 // The browser's box has its own OK and Cancel: the answers' words are not shown.
-bool web_ask(const char* question, const char* /*yes*/, const char* /*no*/) {
-    return web_page_ask(question) != 0;
+// The browser's own question has two answers: OK is the first answer, Cancel the last.
+int16_t web_ask(const char* question, const char* const* /*answers*/, int16_t count) {
+    return web_page_ask(question) != 0 ? 0 : static_cast<int16_t>(count - 1);
 }
 
 } // namespace
