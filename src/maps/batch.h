@@ -71,3 +71,16 @@ int16_t map_read_conditions(const char* text, MapConditions* conditions, char* w
 
 // -1 when the statistics meet every condition.
 int16_t map_conditions_met(const MapConditions* conditions, const MapStats* stats);
+
+// A batch's outputs are written safely, each through a temporary that is put in place whole;
+// a batch killed outright may leave some behind. Their names begin with this mark
+// (FOLDER/.corrix-map-unfinished-corrix-S.EXT.XXXXXX), so that a later batch into the same
+// folder knows them as leftovers of its own kind.
+constexpr const char* MAP_BATCH_MARK = ".corrix-map-unfinished-";
+
+// Takes the folder for a batch: when no other batch holds it, removes the leftovers of earlier
+// ones first (their number goes to removed). A batch holds the folder, shared with other
+// batches into it, until map_batch_release. The descriptor to release, or -1 (errno set) when
+// the folder cannot be opened.
+int map_batch_take(const char* folder, int32_t* removed);
+void map_batch_release(int held);

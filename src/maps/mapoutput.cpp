@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 bool map_output_open(MapOutput* out, const char* name) {
+    return map_output_open_marked(out, name, "");
+}
+
+bool map_output_open_marked(MapOutput* out, const char* name, const char* mark) {
     errno = 0;
-    bool opened = safefile_open(&out->file, name) != 0;
+    bool opened = safefile_open_marked(&out->file, name, mark) != 0;
     out->stream = out->file.stream;
     if (!opened && errno == 0) {
         errno = EINVAL;

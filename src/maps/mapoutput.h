@@ -17,6 +17,8 @@ struct MapOutput {
 // Starts the output `name` (through symbolic links, their final target). False, with errno
 // set, when it cannot be made; `name` is then untouched.
 bool map_output_open(MapOutput* out, const char* name);
+// The same, with the caller's mark before the name of a named temporary (safefile_open_marked).
+bool map_output_open_marked(MapOutput* out, const char* name, const char* mark);
 // Brings the output to the disk and puts it in place of the target. False (errno set) when
 // any of that fails; the temporary is then gone and the target left as it was.
 bool map_output_commit(MapOutput* out);

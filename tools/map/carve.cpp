@@ -117,6 +117,8 @@ struct Batch {
     Format format;
 
     std::atomic<int32_t> next{0};
+    std::atomic<bool> stopping{false}; // after the first failure
+    bool progress_shown = false;       // the progress line stands on the terminal
     std::mutex lock;
     std::condition_variable progress;
     int32_t done = 0;
@@ -133,21 +135,26 @@ struct Batch {
     std::vector<Kept> kept;
 };
 
-bool save_dat(const std::string& path) {
+constexpr size_t FAILURE_SIZE = MAP_PATH_SIZE + 256;
+
+// The seed's maze as corrix saves it. False with the line in failure when it cannot be written.
+bool save_dat(const std::string& path, char* failure) {
     MapOutput output;
-    if (!map_output_open(&output, path.c_str())) {
-        fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(errno));
+    const char* name = path.c_str();
+    if (!map_output_open_marked(&output, name, MAP_BATCH_MARK)) {
+        snprintf(failure, FAILURE_SIZE, "corrix-map: cannot write %s: %s", name,
+                 output_failure(name, errno));
         return false;
     }
     map_output_defer_sync(&output); // the whole batch is synced once at the end
     if (!dump_nodes_to(output.stream)) {
         int error = errno;
         map_output_abandon(&output);
-        fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(error));
+        snprintf(failure, FAILURE_SIZE, "corrix-map: cannot write %s: %s", name, strerror(error));
         return false;
     }
     if (!map_output_commit(&output)) {
-        fprintf(stderr, "corrix-map: cannot write %s: %s\n", path.c_str(), strerror(errno));
+        snprintf(failure, FAILURE_SIZE, "corrix-map: cannot write %s: %s", name, strerror(errno));
         return false;
     }
     return true;
@@ -200,7 +207,12 @@ void worker(Batch* b) {
     }
     ExportOptions defaults;
     defaults.sync_each = false; // the whole batch is synced once at the end
+    defaults.temporary_mark = MAP_BATCH_MARK;
+    char failure[FAILURE_SIZE];
     for (;;) {
+        if (b->stopping.load()) {
+            break;
+        }
         int32_t i = b->next.fetch_add(1);
         if (i >= b->seeds || i > b->last_needed.load()) {
             break;
@@ -226,21 +238,26 @@ void worker(Batch* b) {
             std::string path =
                 r->directory + "/corrix-" + std::to_string(seed) + "." + r->extension;
             if (b->dat) {
-                saved = save_dat(path);
+                saved = save_dat(path, failure);
+            } else if (work->maze.count == 0) {
+                snprintf(failure, sizeof failure,
+                         "corrix-map: seed %d carved no cell; %s not written", seed, path.c_str());
+                saved = false;
             } else {
                 std::string name = "seed " + std::to_string(seed);
-                saved =
-                    work->maze.count > 0 && map_write_export(work.get(), name.c_str(), path.c_str(),
-                                                             b->format, defaults) == 0;
-                if (work->maze.count == 0) {
-                    fprintf(stderr, "corrix-map: seed %d carved no cell; %s not written\n", seed,
-                            path.c_str());
-                }
+                saved = map_export_file(work.get(), name.c_str(), path.c_str(), b->format, defaults,
+                                        failure, sizeof failure) == 0;
             }
         }
         std::lock_guard<std::mutex> guard(b->lock);
         if (!saved) {
+            // The first failure is said and ends the batch: the next outputs would most
+            // likely fail the same way (a folder that may not be written, a full disk).
+            if (!b->failed) {
+                fprintf(stderr, "%s%s\n", b->progress_shown ? "\n" : "", failure);
+            }
             b->failed = true;
+            b->stopping.store(true);
         }
         if (keep && r->choosing) {
             Kept k{seed, {}};
@@ -412,6 +429,39 @@ void list_kept(Batch* b) {
            r->first + looked - 1);
 }
 
+// The whole batch keeps within this, whatever --jobs says: a PNG worker at the default size may
+// hold over 100 MiB, and --jobs takes up to 1024.
+constexpr int64_t BATCH_MEMORY = 256 * 1024 * 1024;
+constexpr int64_t PROCESS_BYTES = 8 * 1024 * 1024; // the program, its libraries, cairo
+constexpr int64_t THREAD_BYTES = 256 * 1024;       // a worker's stack in use and its model
+
+// The workers to run: one a job, one a seed at most, and no more than the memory bound holds,
+// said once when that is fewer than --jobs asks for.
+int32_t batch_workers(const Batch* b) {
+    const CarveRequest* r = b->r;
+    int64_t each = THREAD_BYTES;
+    if (!b->dat || r->choosing) {
+        each += static_cast<int64_t>(sizeof(MapWork));
+    }
+    if (!b->dat) {
+        ExportOptions defaults;
+        each += map_export_bytes(b->format, defaults);
+    }
+    int64_t fit = std::max<int64_t>(1, (BATCH_MEMORY - PROCESS_BYTES) / each);
+    int64_t wanted = std::min<int64_t>(r->jobs, b->seeds);
+    if (wanted <= fit) {
+        return static_cast<int32_t>(wanted);
+    }
+    constexpr int64_t MIB = 1024 * 1024;
+    fprintf(stderr,
+            "corrix-map: %lld workers, not %ld: each %s worker may hold %lld MiB, and a batch "
+            "keeps within %lld MiB\n",
+            static_cast<long long>(fit), r->jobs, r->extension.c_str(),
+            static_cast<long long>((each + MIB - 1) / MIB),
+            static_cast<long long>(BATCH_MEMORY / MIB));
+    return static_cast<int32_t>(fit);
+}
+
 // Carves every seed on the workers, with the progress line on a terminal, and reports the
 // seeds that stopped short. 0, or EXIT_BAD_INPUT when an output could not be written.
 int carve_run(const CarveRequest* r) {
@@ -427,8 +477,19 @@ int carve_run(const CarveRequest* r) {
         batch.met_before.assign(static_cast<size_t>(batch.seeds) + 1, 0);
     }
 
-    int32_t workers = static_cast<int32_t>(std::min<long>(r->jobs, batch.seeds));
+    int32_t workers = batch_workers(&batch);
     batch.workers_left = workers;
+    int32_t removed = 0;
+    int held = map_batch_take(r->directory.c_str(), &removed);
+    if (held < 0) {
+        fprintf(stderr, "corrix-map: cannot open the folder %s: %s\n", r->directory.c_str(),
+                strerror(errno));
+        return EXIT_BAD_INPUT;
+    }
+    if (removed > 0) {
+        fprintf(stderr, "corrix-map: removed %d unfinished file%s of an earlier batch from %s\n",
+                removed, removed == 1 ? "" : "s", r->directory.c_str());
+    }
     // cairo's PDF surface dates every file in local time; the time zone is read once here,
     // before the workers start, rather than by the first of them at once.
     tzset();
@@ -441,27 +502,37 @@ int carve_run(const CarveRequest* r) {
     bool terminal = isatty(STDERR_FILENO) != 0;
     {
         std::unique_lock<std::mutex> guard(batch.lock);
-        while (batch.workers_left > 0) {
-            batch.progress.wait_for(guard, std::chrono::milliseconds(200));
-            if (terminal) {
+        for (;;) {
+            bool finished = batch.workers_left == 0;
+            if (terminal && !batch.failed) {
                 double seconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 fprintf(stderr, "\rcarving: %d of %d seeds, %.1f mazes/s", batch.done, batch.seeds,
                         seconds > 0 ? batch.done / seconds : 0.0);
                 fflush(stderr);
+                batch.progress_shown = true;
             }
+            if (finished) {
+                break;
+            }
+            batch.progress.wait_for(guard, std::chrono::milliseconds(200));
         }
     }
     for (std::thread& t : threads) {
         t.join();
     }
-    if (terminal) {
+    if (batch.progress_shown && !batch.failed) {
         fprintf(stderr, "\n");
     }
-    if (!map_output_sync_folder(r->directory.c_str())) {
+    bool synced = map_output_sync_folder(r->directory.c_str());
+    map_batch_release(held);
+    if (batch.failed) {
+        return EXIT_BAD_INPUT; // said in its one line
+    }
+    if (!synced) {
         fprintf(stderr, "corrix-map: cannot bring %s to the disk: %s\n", r->directory.c_str(),
                 strerror(errno));
-        batch.failed = true;
+        return EXIT_BAD_INPUT;
     }
     if (r->choosing) {
         list_kept(&batch);
@@ -472,7 +543,7 @@ int carve_run(const CarveRequest* r) {
                 "corrix-map: seed %d stopped at %d cells: the target %d cannot be reached\n", seed,
                 cells, r->settings.target);
     }
-    return batch.failed ? EXIT_BAD_INPUT : 0;
+    return 0;
 }
 
 } // namespace

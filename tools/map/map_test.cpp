@@ -804,6 +804,118 @@ TEST_F(MapToolTest, ABatchKeepsTheMazesThatMeetItsConditions) {
     }
 }
 
+// A batch whose outputs cannot be written says so in one line and stops: outputs that a
+// folder stands in the way of, and a folder that may not be written (as root, whom no
+// permission stops, the batch runs as nobody through setpriv).
+TEST_F(MapToolTest, ABatchStopsAtItsFirstFailure) {
+    fs::create_directories(dir.file("blocked"));
+    for (int seed = 3; seed <= 120; seed++) {
+        fs::create_directories(dir.file("blocked/corrix-" + std::to_string(seed) + ".dat"));
+    }
+    fs::create_directories(dir.file("readonly"));
+    fs::permissions(dir.file("readonly"), fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+    bool root = geteuid() == 0;
+    bool as_nobody = root && access("/usr/bin/setpriv", X_OK) == 0;
+    if (as_nobody) {
+        fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
+    struct Case {
+        const char* folder;
+        const char* why;
+        bool runs; // false: this machine cannot show it
+    };
+    const Case cases[] = {
+        {"blocked", "Is a directory", true},
+        {"readonly", "Permission denied", !root || as_nobody},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (!c.runs) {
+            ADD_FAILURE() << "running as root without setpriv: a read-only folder cannot be shown";
+            continue;
+        }
+        for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
+            SCOPED_TRACE(jobs);
+            std::vector<std::string> args = {"carve", "--seed=1..120", "-n60",
+                                             std::string("--out=") + c.folder, jobs};
+            ProcessRun o;
+            if (std::string(c.folder) == "readonly" && as_nobody) {
+                args.insert(args.begin(),
+                            {"--reuid=65534", "--regid=65534", "--clear-groups", MAP_BINARY});
+                o = spawn("/usr/bin/setpriv", args);
+            } else {
+                o = map(args);
+            }
+            EXPECT_EQ(o.exit_code, 1);
+            EXPECT_EQ(count_lines(o.err), 1u) << o.err;
+            std::string head = std::string("corrix-map: cannot write ") + c.folder + "/corrix-";
+            EXPECT_EQ(o.err.substr(0, head.size()), head) << o.err;
+            EXPECT_NE(o.err.find(std::string(".dat: ") + c.why + "\n"), std::string::npos) << o.err;
+        }
+    }
+}
+
+// Temporaries that a killed batch left behind are known by their names and removed by the next
+// batch into that folder; files of other names stay, and so do a batch's own outputs.
+TEST_F(MapToolTest, ALaterBatchRemovesTheLeftoversOfAKilledOne) {
+    fs::create_directories(dir.file("batch"));
+    const std::vector<std::string> leftovers = {
+        ".corrix-map-unfinished-corrix-1.dat.Ab12Cd",
+        ".corrix-map-unfinished-corrix-9.png.zzzzzz",
+        ".corrix-map-unfinished-corrix-300.json.000000",
+    };
+    const std::vector<std::string> others = {
+        "corrix-1.dat.Ab12Cd",                      // a save of corrix's own, under way
+        ".corrix-map-unfinished-corrix-1.dat",      // no temporary's ending
+        ".corrix-map-unfinished-corrix-1.dat.Ab1-", // not letters and digits
+        "notes.txt",
+        "corrix-7.dat",
+    };
+    for (const std::string& name : leftovers) {
+        dir.write("batch/" + name, "1 2 1 1 1 1\n");
+    }
+    for (const std::string& name : others) {
+        dir.write("batch/" + name, "kept\n");
+    }
+    ProcessRun o = map({"carve", "--seed=1..3", "-n50", "--out=batch"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_EQ(o.err, "corrix-map: removed 3 unfinished files of an earlier batch from batch\n");
+    for (const std::string& name : leftovers) {
+        EXPECT_FALSE(fs::exists(dir.file("batch/" + name))) << name;
+    }
+    for (const std::string& name : others) {
+        EXPECT_EQ(read_file(dir.file("batch/" + name)), "kept\n") << name;
+    }
+    for (const char* name : {"corrix-1.dat", "corrix-2.dat", "corrix-3.dat"}) {
+        EXPECT_GT(count_lines(read_file(dir.file(std::string("batch/") + name))), 0) << name;
+    }
+    // With nothing left over the batch says nothing of it.
+    ProcessRun again = map({"carve", "--seed=1..3", "-n50", "--out=batch"});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+}
+
+// A picture at the default size takes over 100 MiB while it is made, so a picture batch runs
+// no more workers than 256 MiB hold, says so once, and still makes every picture.
+TEST_F(MapToolTest, APictureBatchRunsFewerWorkersThanItsJobs) {
+    ProcessRun o =
+        map({"carve", "--seed=1..4", "-n40", "--out=pictures", "--format=png", "--jobs=16"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_EQ(count_lines(o.err), 1u) << o.err;
+    EXPECT_EQ(o.err.find("corrix-map: 2 workers, not 16: "), 0u) << o.err;
+    EXPECT_NE(o.err.find("within 256 MiB\n"), std::string::npos) << o.err;
+    for (int seed = 1; seed <= 4; seed++) {
+        EXPECT_TRUE(readpng(dir.file("pictures/corrix-" + std::to_string(seed) + ".png")).read);
+    }
+    // Maze files take little: as many workers as asked for, and nothing said.
+    ProcessRun mazes = map({"carve", "--seed=1..4", "-n40", "--out=mazes", "--jobs=16"});
+    ASSERT_EQ(mazes.exit_code, 0) << mazes.err;
+    EXPECT_EQ(mazes.err, "");
+}
+
 TEST_F(MapToolTest, BadCarveOptions) {
     dir.write("afile", "x");
     struct Case {

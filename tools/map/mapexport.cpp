@@ -12,6 +12,7 @@
 #include "platform/disk/outfile.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -66,8 +67,50 @@ Format map_format_of(const char* name) {
     return FORMAT_UNKNOWN;
 }
 
+namespace {
+
+// A failure's one line: into failure when it is not null, else to standard error.
+__attribute__((format(printf, 3, 4))) void report(char* failure, size_t size, const char* format,
+                                                  ...) {
+    char line[MAP_PATH_SIZE + 256];
+    va_list values;
+    va_start(values, format);
+    vsnprintf(line, sizeof line, format, values);
+    va_end(values);
+    if (failure != nullptr) {
+        snprintf(failure, size, "corrix-map: %s", line);
+    } else {
+        fprintf(stderr, "corrix-map: %s\n", line);
+    }
+}
+
+} // namespace
+
+int64_t map_export_bytes(Format format, const ExportOptions& o) {
+    constexpr int64_t MIB = 1024 * 1024;
+    switch (format) {
+    case FORMAT_PNG:
+    case FORMAT_VTT: {
+        // cairo's image surface, then the encoder's rows and the file's bytes (and for VTT
+        // their base64 and the JSON text around them).
+        int64_t pixels = static_cast<int64_t>(GRID_COLUMNS + 2) * (GRID_ROWS + 2) * o.ppg * o.ppg;
+        return pixels * 4 + 4 * MIB;
+    }
+    case FORMAT_SVG:
+    case FORMAT_PDF:
+        return 4 * MIB; // cairo's surface and its output buffers
+    default:
+        return 2 * MIB; // the JSON text
+    }
+}
+
 int map_write_export(MapWork* w, const char* in, const char* out, Format format,
                      const ExportOptions& o) {
+    return map_export_file(w, in, out, format, o, nullptr, 0);
+}
+
+int map_export_file(MapWork* w, const char* in, const char* out, Format format,
+                    const ExportOptions& o, char* failure, size_t size) {
     MapFrame frame;
     map_frame(&w->maze, o.whole, &frame);
     const MapRoute* route = nullptr;
@@ -80,8 +123,8 @@ int map_write_export(MapWork* w, const char* in, const char* out, Format format,
             to = w->stats.longest_to;
         }
         if (!map_route(&w->maze, from, to, &w->route)) {
-            fprintf(stderr, "corrix-map: %s: no route from %d,%d to %d,%d\n", in, from.x, from.y,
-                    to.x, to.y);
+            report(failure, size, "%s: no route from %d,%d to %d,%d", in, from.x, from.y, to.x,
+                   to.y);
             return EXIT_BAD_INPUT;
         }
         route = &w->route;
@@ -90,11 +133,10 @@ int map_write_export(MapWork* w, const char* in, const char* out, Format format,
         int64_t width = static_cast<int64_t>(frame.columns) * o.ppg;
         int64_t height = static_cast<int64_t>(frame.rows) * o.ppg;
         if (width > IMAGE_LIMIT || height > IMAGE_LIMIT) {
-            fprintf(stderr,
-                    "corrix-map: --ppg=%d makes a picture of %lld x %lld pixels; the limit is "
-                    "%d pixels a side\n",
-                    o.ppg, static_cast<long long>(width), static_cast<long long>(height),
-                    IMAGE_LIMIT);
+            report(failure, size,
+                   "--ppg=%d makes a picture of %lld x %lld pixels; the limit is %d pixels a side",
+                   o.ppg, static_cast<long long>(width), static_cast<long long>(height),
+                   IMAGE_LIMIT);
             return EXIT_USAGE;
         }
     }
@@ -110,14 +152,14 @@ int map_write_export(MapWork* w, const char* in, const char* out, Format format,
     if (format == FORMAT_PDF) {
         MapSheets sheets;
         if (!map_pdf_sheets(&w->drawing, &pdf, &sheets)) {
-            fprintf(stderr, "corrix-map: --cell: one cell does not fit on a sheet\n");
+            report(failure, size, "%s", "--cell: one cell does not fit on a sheet");
             return EXIT_USAGE;
         }
     }
 
     MapOutput output;
-    if (!map_output_open(&output, out)) {
-        fprintf(stderr, "corrix-map: cannot write %s: %s\n", out, output_failure(out, errno));
+    if (!map_output_open_marked(&output, out, o.temporary_mark)) {
+        report(failure, size, "cannot write %s: %s", out, output_failure(out, errno));
         return EXIT_BAD_INPUT;
     }
     if (!o.sync_each) {
@@ -154,12 +196,12 @@ int map_write_export(MapWork* w, const char* in, const char* out, Format format,
     if (!ok) {
         int error = errno;
         map_output_abandon(&output);
-        fprintf(stderr, "corrix-map: cannot write %s%s%s\n", out, error != 0 ? ": " : "",
-                error != 0 ? strerror(error) : "");
+        report(failure, size, "cannot write %s%s%s", out, error != 0 ? ": " : "",
+               error != 0 ? strerror(error) : "");
         return EXIT_BAD_INPUT;
     }
     if (!map_output_commit(&output)) {
-        fprintf(stderr, "corrix-map: cannot write %s: %s\n", out, strerror(errno));
+        report(failure, size, "cannot write %s: %s", out, strerror(errno));
         return EXIT_BAD_INPUT;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "maps/mapmaze.h"
 #include "maps/vtt.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t DEFAULT_PPG = MAP_DEFAULT_PPG;
@@ -32,7 +33,8 @@ struct ExportOptions {
     double paper_width = 595.2756; // A4, 210 x 297 mm
     double paper_height = 841.8898;
     double cell = 0.0;
-    bool sync_each = true; // see MapOutput
+    bool sync_each = true;           // see MapOutput
+    const char* temporary_mark = ""; // see map_output_open_marked
 };
 
 // The big state of one export, off the stack: the maze copy and its pictures.
@@ -44,7 +46,16 @@ struct MapWork {
     MapVtt vtt;
 };
 
+// The most memory one export in the format holds at once beside its MapWork, for the largest
+// maze the grid holds (a picture of the whole grid and its margin, at 4 bytes a pixel for
+// PNG and the VTT picture), so that a batch can keep its workers within a bound.
+int64_t map_export_bytes(Format format, const ExportOptions& o);
+
 // Writes the maze in w->maze (read from `in`, the name for messages) to out. 0, or an exit code
 // after one line on standard error.
 int map_write_export(MapWork* w, const char* in, const char* out, Format format,
                      const ExportOptions& o);
+// The same, the line going into failure (size bytes, "corrix-map: ..." without its newline)
+// instead of standard error, so that a batch can say only its first failure.
+int map_export_file(MapWork* w, const char* in, const char* out, Format format,
+                    const ExportOptions& o, char* failure, size_t size);

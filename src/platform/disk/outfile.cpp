@@ -184,17 +184,20 @@ void random_suffix(char* text) {
     }
 }
 
-// The name of a named temporary: the target's name, a dot and six X to be replaced by letters
-// and digits, the target's part cut short where the whole would be longer than a name may be.
-bool temporary_name(char* temporary, size_t size, const char* target) {
+// The name of a named temporary: the mark, the target's name, a dot and six X to be replaced
+// by letters and digits, the target's part cut short where the whole would be longer than a
+// name may be.
+bool temporary_name(char* temporary, size_t size, const char* target, const char* mark) {
     const char* slash = strrchr(target, '/');
-    size_t base = strlen(slash != nullptr ? slash + 1 : target);
-    size_t keep = strlen(target);
-    size_t suffix = strlen(SUFFIX);
-    if (base + suffix > NAME_MAX) {
-        keep -= base + suffix - NAME_MAX;
+    size_t folder = slash != nullptr ? static_cast<size_t>(slash + 1 - target) : 0;
+    size_t base = strlen(target + folder);
+    size_t keep = base;
+    size_t added = strlen(SUFFIX) + strlen(mark);
+    if (base + added > NAME_MAX) {
+        keep -= base + added - NAME_MAX;
     }
-    int length = snprintf(temporary, size, "%.*s%s", static_cast<int>(keep), target, SUFFIX);
+    int length = snprintf(temporary, size, "%.*s%s%.*s%s", static_cast<int>(folder), target, mark,
+                          static_cast<int>(keep), target + folder, SUFFIX);
     if (length < 0 || static_cast<size_t>(length) >= size) {
         temporary[0] = '\0';
         errno = ENAMETOOLONG;
@@ -237,7 +240,7 @@ bool place_unnamed(SafeFile* file) {
     }
     bool linked = false;
     for (int16_t attempt = 0; attempt < NAME_ATTEMPTS && !linked; attempt++) {
-        if (!temporary_name(file->temporary, sizeof file->temporary, file->target)) {
+        if (!temporary_name(file->temporary, sizeof file->temporary, file->target, file->mark)) {
             return false;
         }
         random_suffix(file->temporary + strlen(file->temporary) - 6);
@@ -350,6 +353,11 @@ OutputTarget output_target(const char* name, char* target, size_t size) {
 }
 
 int16_t safefile_open(SafeFile* file, const char* name) {
+    return safefile_open_marked(file, name, "");
+}
+
+int16_t safefile_open_marked(SafeFile* file, const char* name, const char* mark) {
+    snprintf(file->mark, sizeof file->mark, "%s", mark);
     file->sync_each = -1;
     file->stream = nullptr;
     file->direct = 0;
@@ -389,7 +397,7 @@ int16_t safefile_open(SafeFile* file, const char* name) {
         file->unnamed = fd >= 0 ? -1 : 0;
     }
     if (fd < 0) {
-        if (!temporary_name(file->temporary, sizeof file->temporary, file->target)) {
+        if (!temporary_name(file->temporary, sizeof file->temporary, file->target, file->mark)) {
             return 0;
         }
         fd = mkostemp(file->temporary, O_CLOEXEC);

@@ -44,6 +44,8 @@ enum OutputTarget : int16_t {
 // any other is refused (errno EACCES). A path too long for the system fails with ENAMETOOLONG.
 OutputTarget output_target(const char* name, char* target, size_t size);
 
+constexpr int32_t OUTFILE_MARK_SIZE = 32;
+
 // A file being written safely. The content goes to stream; until safefile_commit nothing that
 // was there before has changed. Where the file system allows it the temporary has no name at
 // all (O_TMPFILE), so a crash leaves nothing behind; elsewhere it is TARGET.XXXXXX beside the
@@ -59,6 +61,7 @@ struct SafeFile {
     int16_t sync_each;
     char target[OUTFILE_PATH_SIZE];
     char temporary[OUTFILE_PATH_SIZE]; // "" while the temporary has no name
+    char mark[OUTFILE_MARK_SIZE];      // put before a named temporary's name; "" for none
 };
 
 // Starts writing name safely, following symbolic links to the final target and writing in
@@ -66,6 +69,10 @@ struct SafeFile {
 // the process may set them; a new file gets the mode a created file gets. 0 when it cannot be
 // opened (then nothing was changed), -1 when file->stream takes the content.
 int16_t safefile_open(SafeFile* file, const char* name);
+// The same, with a mark of the caller's (at most OUTFILE_MARK_SIZE - 1 bytes) put before the
+// target's name in the name of a named temporary: FOLDER/MARK + NAME + ".XXXXXX". A caller
+// whose writes a kill may cut short (a batch) so knows its own leftovers again.
+int16_t safefile_open_marked(SafeFile* file, const char* name, const char* mark);
 // Brings the content to the disk and puts it in place of the old file. -1 when done; 0 when it
 // could not, and then the old file (or no file) stands as before and no temporary is left.
 int16_t safefile_commit(SafeFile* file);
