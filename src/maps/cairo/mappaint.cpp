@@ -1,12 +1,10 @@
-// cairo's SVG, PDF and PNG surfaces drawing the map primitives; glib's base64 encoder for the
-// picture that a Universal VTT file carries.
+// cairo's SVG and PDF surfaces drawing the map primitives, and the painter that the PNG
+// pictures (mappng.cpp) use too.
 #include "maps/cairo/mappaint.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cmath>
-#include <glib.h>
-#include <vector>
 
 namespace {
 
@@ -32,24 +30,26 @@ cairo_status_t write_stream(void* closure, const unsigned char* data, unsigned i
                                                      : CAIRO_STATUS_WRITE_ERROR;
 }
 
-cairo_status_t write_memory(void* closure, const unsigned char* data, unsigned int length) {
-    auto* bytes = static_cast<std::vector<unsigned char>*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
+// The area the context may still paint, widened by `margin`.
+struct Paintable {
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+    double margin;
+};
 
-int32_t pixels(double cells, int32_t ppg) {
-    return static_cast<int32_t>(std::lround(cells * ppg));
-}
-
-cairo_surface_t* paint_image(const MapDrawing* drawing, int32_t ppg) {
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, pixels(drawing->width, ppg), pixels(drawing->height, ppg));
-    cairo_t* cr = cairo_create(surface);
-    map_paint(cr, drawing, ppg);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    return surface;
+// Whether a rectangle, line or frame lies wholly outside the paintable area, with room for its
+// width, its caps and joins. Other shapes are always painted.
+bool outside(const MapPrimitive& p, double scale, const Paintable& a) {
+    if (p.shape != SHAPE_RECT && p.shape != SHAPE_LINE && p.shape != SHAPE_FRAME) {
+        return false;
+    }
+    double room = (p.shape == SHAPE_RECT ? 0.0 : p.width * scale) + a.margin;
+    return std::fmax(p.x1, p.x2) * scale + room < a.x1 ||
+           std::fmin(p.x1, p.x2) * scale - room > a.x2 ||
+           std::fmax(p.y1, p.y2) * scale + room < a.y1 ||
+           std::fmin(p.y1, p.y2) * scale - room > a.y2;
 }
 
 // Sheets across one length of the map for a printable length, neighbours overlapping by
@@ -90,8 +90,18 @@ void map_paint(cairo_t* cr, const MapDrawing* drawing, double scale) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     }
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    // A band of a picture paints only what reaches into it (the margin: two pixels of
+    // smoothing).
+    Paintable area{0, 0, 0, 0, 2.0};
+    cairo_clip_extents(cr, &area.x1, &area.y1, &area.x2, &area.y2);
+    double dy = 2.0;
+    cairo_device_to_user_distance(cr, &area.margin, &dy);
+    area.margin = std::fmax(std::fabs(area.margin), std::fabs(dy));
     for (int32_t i = 0; i < drawing->count; i++) {
         const MapPrimitive& p = drawing->items[i];
+        if (outside(p, scale, area)) {
+            continue;
+        }
         set_colour(cr, p.colour);
         double x1 = p.x1 * scale;
         double y1 = p.y1 * scale;
@@ -119,31 +129,6 @@ void map_paint(cairo_t* cr, const MapDrawing* drawing, double scale) {
         }
     }
     cairo_restore(cr);
-}
-
-bool map_write_png(const MapDrawing* drawing, int32_t ppg, FILE* stream) {
-    cairo_surface_t* surface = paint_image(drawing, ppg);
-    bool ok =
-        cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-        cairo_surface_write_to_png_stream(surface, write_stream, stream) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
-}
-
-std::string map_png_base64(const MapDrawing* drawing, int32_t ppg) {
-    cairo_surface_t* surface = paint_image(drawing, ppg);
-    std::vector<unsigned char> bytes;
-    bool ok =
-        cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-        cairo_surface_write_to_png_stream(surface, write_memory, &bytes) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!ok) {
-        return std::string();
-    }
-    gchar* text = g_base64_encode(bytes.data(), bytes.size());
-    std::string result(text);
-    g_free(text);
-    return result;
 }
 
 bool map_write_svg(const MapDrawing* drawing, int32_t ppg, FILE* stream) {

@@ -1,0 +1,12 @@
+// The map picture as a PNG file, painted with cairo and compressed a band of rows at a time, so
+// that what it holds is one band of pixels and the compressed file, never the whole picture.
+#pragma once
+#include "maps/drawing.h"
+
+#include <cstdint>
+#include <vector>
+
+// The PNG of the drawing at ppg pixels a cell, appended to `png`: painted `band` rows at a
+// time (0: as many rows as about 4 MB of pixels hold). Pixels of at most 256 colours are
+// written as a palette, others as 8-bit RGB. False when cairo or the compressor failed.
+bool map_png_bytes(const MapDrawing* drawing, int32_t ppg, int32_t band, std::vector<uint8_t>* png);
