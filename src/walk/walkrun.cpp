@@ -409,26 +409,37 @@ void walk_reset() {
 }
 
 const char* walk_help() {
-    return "usage: corrix-walk [MAZE.dat] [-nN] [--start=X,Y] [--exit=X,Y] [--auto]\n"
-           "Walks through a corrix maze in the first person, from one end of its longest\n"
-           "shortest route to the other. Without MAZE.dat it walks the maze that\n"
-           "corrix --seed=N -nN carves (N cells, default 1500; the seed from --seed, or the\n"
-           "clock).\n"
-           "\n"
-           "Options:\n"
-           "  -nN            the number of cells to carve (1 to 32767)\n"
-           "  --start=X,Y    start in cell X,Y (column, row), not at the route's first end\n"
-           "  --exit=X,Y     the way out is cell X,Y, not the route's other end\n"
-           "  --auto         the walker goes by itself, its left hand on the wall\n"
-           "\n"
-           "Keys: Up/W forward, Down/S back, Left/A and Right/D turn, Space opens or closes\n"
-           "the door ahead, M the map of the cells walked, R from the start again, ESC leaves.\n"
-           "\n"
-           "corrix's platform options work the same: --headless, --keys=FILE,\n"
-           "--screenshot=FILE, --seed=N, --scale=N, --scaling=whole|fit, --dir=DIR, --help,\n"
-           "--version (see corrix --help).\n"
-           "\n"
-           "See corrix-walk(6).\n";
+    static char text[2048];
+    if (text[0] != '\0') {
+        return text;
+    }
+    size_t length = static_cast<size_t>(
+        snprintf(text, sizeof text, "%s",
+                 "usage: corrix-walk [MAZE.dat] [-nN] [--start=X,Y] [--exit=X,Y] [--auto]\n"
+                 "Walks through a corrix maze in the first person, from one end of its longest\n"
+                 "shortest route to the other. Without MAZE.dat it walks the maze that\n"
+                 "corrix --seed=N -nN carves (N cells, default 1500; the seed from --seed, or the\n"
+                 "clock).\n"
+                 "\n"
+                 "Options:\n"
+                 "  -nN            the number of cells to carve (1 to 32767)\n"
+                 "  --start=X,Y    start in cell X,Y (column, row), not at the route's first end\n"
+                 "  --exit=X,Y     the way out is cell X,Y, not the route's other end\n"
+                 "  --auto         the walker goes by itself, its left hand on the wall\n"
+                 "\n"
+                 "Keys:\n"));
+    for (const WalkKey& key : WALK_KEYS) {
+        length += static_cast<size_t>(
+            snprintf(text + length, sizeof text - length, "  %-20s %s\n", key.keys, key.meaning));
+    }
+    snprintf(text + length, sizeof text - length, "%s",
+             "\n"
+             "corrix's platform options work the same: --headless, --keys=FILE,\n"
+             "--screenshot=FILE, --seed=N, --scale=N, --scaling=whole|fit, --dir=DIR, --help,\n"
+             "--version (see corrix --help).\n"
+             "\n"
+             "See corrix-walk(6).\n");
+    return text;
 }
 
 const char* walk_version() {

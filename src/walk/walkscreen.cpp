@@ -12,6 +12,16 @@
 
 #include <cstdio>
 
+const WalkKey WALK_KEYS[WALK_KEY_COUNT] = {
+    {"Up, W", "one cell forward"},
+    {"Down, S", "one cell back"},
+    {"Left, A / Right, D", "turn 90 degrees"},
+    {"Space", "open the closed door ahead, or close the open one"},
+    {"M", "the map of the cells walked, or the view again"},
+    {"R", "walk again from the start"},
+    {"ESC", "leave"},
+};
+
 namespace {
 
 constexpr const char* HEADING_NAMES[4] = {"NORTH", "EAST", "SOUTH", "WEST"};

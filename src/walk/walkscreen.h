@@ -4,6 +4,14 @@
 #pragma once
 #include <cstdint>
 
+// The walk's keys and what each does: the help text's and the page's legend.
+struct WalkKey {
+    const char* keys;
+    const char* meaning;
+};
+constexpr int16_t WALK_KEY_COUNT = 7;
+extern const WalkKey WALK_KEYS[WALK_KEY_COUNT];
+
 // The heading as the status row names it: NORTH, EAST, SOUTH or WEST.
 const char* walk_heading_name(int16_t heading);
 

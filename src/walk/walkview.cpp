@@ -116,7 +116,7 @@ void paint_face(int16_t column, const ColumnFace& face) {
         level = level < 0 ? 0 : (level > TEXELS - 1 ? TEXELS - 1 : level);
         int16_t colour = texture[level][face.texel];
         if (colour >= 0) {
-            vga.pixels[y][column] = static_cast<uint8_t>(colour);
+            vga_plot(column, y, static_cast<uint8_t>(colour));
         }
     }
 }
@@ -154,7 +154,7 @@ void paint_floor(const WalkEye* eye) {
         int32_t fixed_y = static_cast<int32_t>(at_y * 65536.0);
         int32_t fixed_step_x = static_cast<int32_t>(step_x * 65536.0);
         int32_t fixed_step_y = static_cast<int32_t>(step_y * 65536.0);
-        uint8_t* row = vga.pixels[y];
+        uint8_t row[SCREEN_WIDTH];
         for (int16_t x = 0; x < SCREEN_WIDTH; x++) {
             uint32_t cell_x = static_cast<uint32_t>((fixed_x >> 16) - FLOOR_MARGIN);
             uint32_t cell_y = static_cast<uint32_t>((fixed_y >> 16) - FLOOR_MARGIN);
@@ -165,6 +165,7 @@ void paint_floor(const WalkEye* eye) {
             fixed_x += fixed_step_x;
             fixed_y += fixed_step_y;
         }
+        vga_put_row(0, y, row, SCREEN_WIDTH);
     }
 }
 
@@ -189,8 +190,9 @@ void walk_eye_between(int16_t from_x, int16_t from_y, int16_t from_heading, int1
 
 void walk_draw_view(const WalkEye* eye) {
     take_floor_colours();
-    memset(vga.pixels[WALK_VIEW_TOP], COLOR_BLACK,
-           static_cast<size_t>(WALK_HORIZON - WALK_VIEW_TOP) * SCREEN_WIDTH);
+    for (int16_t y = WALK_VIEW_TOP; y < WALK_HORIZON; y++) {
+        vga_row_span(y, 0, SCREEN_WIDTH - 1, static_cast<uint8_t>(COLOR_BLACK));
+    }
     paint_floor(eye);
     for (int16_t column = 0; column < SCREEN_WIDTH; column++) {
         // The ray through the column's middle: the look plus the view's rightward vector (the
@@ -203,5 +205,4 @@ void walk_draw_view(const WalkEye* eye) {
             paint_face(column, column_faces[i]);
         }
     }
-    vga.changes++;
 }
