@@ -1,0 +1,7 @@
+# corrix-walk in the browser build (included by cmake/web.cmake): corrix-walk.js and
+# corrix-walk.wasm beside walk.html, linked as corrix's page program is.
+add_executable(corrix-walk ${CMAKE_SOURCE_DIR}/tools/walk/walk_web.cpp)
+set_target_properties(corrix-walk PROPERTIES SUFFIX ".js")
+target_compile_options(corrix-walk PRIVATE ${CORRIX_WARNINGS} ${CORRIX_WEB_FLAGS})
+target_link_libraries(corrix-walk PRIVATE corrix_core)
+target_link_options(corrix-walk PRIVATE ${CORRIX_WEB_LINK_FLAGS})

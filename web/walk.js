@@ -1,0 +1,54 @@
+// The page around corrix-walk: the corrix page's screen, waits, command line and folder, with
+// the walk's own key legend (from the program) and its ending.
+'use strict';
+
+var Module = (function () {
+  function showLegend() {
+    const list = document.getElementById('legend');
+    if (list.childElementCount > 0 || typeof Module._corrix_walk_legend !== 'function') {
+      return;
+    }
+    for (const [keys, meaning] of JSON.parse(Module.UTF8ToString(Module._corrix_walk_legend()))) {
+      const term = document.createElement('dt');
+      term.textContent = keys;
+      const description = document.createElement('dd');
+      description.textContent = meaning;
+      list.append(term, description);
+    }
+  }
+  pageWaits.onWait(showLegend);
+
+  function message(text) {
+    document.getElementById('messages-section').hidden = false;
+    document.getElementById('messages').textContent += text + '\n';
+  }
+
+  const page = {
+    present: pageScreen.present,
+    wait: pageWaits.wait,
+    eventQueued: pageWaits.eventQueued,
+    yieldTurn: pageWaits.yieldTurn,
+    bell: pageScreen.bell,
+    toggleFullscreen: pageScreen.toggleFullscreen,
+    opened() {
+      performance.mark('corrix-opened');
+      showLegend();
+    },
+    closed() {},
+    panelFocused: () => false,
+    ended(code) {
+      pageScreen.showEnded(code);
+      const text = document.getElementById('ended-text');
+      text.textContent = text.textContent.replace('corrix', 'corrix-walk');
+    },
+  };
+
+  return {
+    arguments: pageProgram.args,
+    canvas: pageScreen.canvas,
+    print: message,
+    printErr: message,
+    preRun: [pageFolder.mount],
+    corrixPage: page,
+  };
+})();
