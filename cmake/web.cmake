@@ -3,14 +3,20 @@
 # libraries come prebuilt and frozen: there is no SDL, libpng or zlib here, so the build leaves
 # out the SDL window, the PNG screenshots (the page makes its own from the canvas) and the tools.
 
-# Emscripten's frozen libraries have no link-time-optimised copies.
+# The program is optimised across its files, as the release build is (the carving loop's
+# progress line, key poll and clock are calls into other files on every step): its sources are
+# compiled to bitcode (-flto) and optimised together at the link. Emscripten's frozen system
+# libraries have no link-time-optimised copies and are linked as they are; CMake's own switch
+# would ask for them.
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE OFF)
+set(CORRIX_WEB_LTO $<$<CONFIG:Release>:-flto>)
 
 # The program waits for input through browser promises (ASYNCIFY) and ends a run by unwinding
 # to its entry point (C++ exceptions).
-set(CORRIX_WEB_FLAGS -fexceptions)
+set(CORRIX_WEB_FLAGS -fexceptions ${CORRIX_WEB_LTO})
 set(CORRIX_WEB_LINK_FLAGS
     -fexceptions
+    ${CORRIX_WEB_LTO}
     -sASYNCIFY=1
     -sASYNCIFY_IMPORTS=['web_page_wait','web_page_yield','emscripten_sleep']
     -sASYNCIFY_STACK_SIZE=65536
@@ -79,3 +85,6 @@ foreach(page_file ${CORRIX_PAGE_FILES})
     list(APPEND CORRIX_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${name})
 endforeach()
 add_custom_target(corrix_page ALL DEPENDS ${CORRIX_PAGE_OUTPUTS})
+
+# corrix-walk, beside it (walk.html).
+include(${CMAKE_SOURCE_DIR}/tools/walk/web.cmake)

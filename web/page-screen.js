@@ -37,9 +37,14 @@ const pageScreen = (function () {
   canvas.addEventListener('mousedown', () => canvas.focus());
   window.addEventListener('load', () => canvas.focus());
 
-  function present(pixels) {
-    picture.data.set(pixels);
-    context.putImageData(picture, 0, 0);
+  // A picture whose rows from top on are pixels (whole rows of RGBA bytes); the rows outside
+  // them are as the canvas shows them already.
+  function present(pixels, top) {
+    const rows = pixels.length / (WIDTH * 4);
+    if (rows > 0) {
+      picture.data.set(pixels, top * WIDTH * 4);
+      context.putImageData(picture, 0, 0, 0, top, WIDTH, rows);
+    }
     status.frames++;
     if (status.frames === 1) {
       performance.mark('corrix-first-frame');

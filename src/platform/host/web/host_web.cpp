@@ -16,9 +16,11 @@
 // The page's half. Each waiting call unwinds the program's stack to the browser (ASYNCIFY) and
 // resumes it when the page calls back.
 
-// Draws the picture (640 x 480 RGBA) into the canvas.
-EM_JS(void, web_page_present, (const uint8_t* rgba, int width, int height), {
-    Module.corrixPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// Shows a picture in the canvas: rows top .. bottom - 1 of the 640 x 480 RGBA picture at rgba
+// are new, the others as the canvas has them (top == bottom: nothing changed).
+EM_JS(void, web_page_present, (const uint8_t* rgba, int width, int top, int bottom), {
+    const row = width * 4;
+    Module.corrixPage.present(HEAPU8.subarray(rgba + top * row, rgba + bottom * row), top);
 });
 
 // Sleeps until the page has an event for the program or timeout_ms pass (-1: no limit).
@@ -72,7 +74,19 @@ struct WebWindow {
 };
 
 WebWindow web;
-uint8_t rgba[HOST_PICTURE_HEIGHT][HOST_PICTURE_WIDTH][4];
+
+// The picture as the canvas holds it: each colour made once as the four bytes a canvas pixel
+// holds (red, green, blue, opaque, in memory order), each pixel one word of its colour. Only the
+// rows whose colour indices or colours changed since the last picture are made again and sent:
+// while carving, that is the one line of the count.
+struct WebPicture {
+    uint32_t pixels[HOST_PICTURE_HEIGHT][HOST_PICTURE_WIDTH];
+    uint8_t indices[HOST_PICTURE_HEIGHT][HOST_PICTURE_WIDTH]; // what pixels were made from
+    uint32_t colours[HOST_COLOURS];
+    bool made; // pixels hold a whole picture
+};
+
+WebPicture shown;
 
 void queue_event(const HostEvent& event) {
     // A pointer that only moves on replaces its last move, so that a busy program's queue
@@ -184,6 +198,7 @@ bool web_open(int16_t /*scale*/, char* message, size_t size) {
     }
     web = WebWindow{};
     web.open = true;
+    shown.made = false;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_key);
     emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, on_press);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
@@ -206,27 +221,41 @@ void web_close() {
     web_page_close();
 }
 
-// Rows below the picture (text mode is 400 rows high) are black. Each colour is made once as
-// the four bytes a canvas pixel holds (red, green, blue, opaque, in memory order), and every
-// pixel is one copy of its colour's four bytes.
+// Rows below the picture (text mode is 400 rows high) are black.
 void web_present(const uint8_t* indices, int16_t width, int16_t height,
                  const uint8_t (*colours)[3]) {
     if (width != HOST_PICTURE_WIDTH || height > HOST_PICTURE_HEIGHT) {
         return;
     }
-    uint8_t pixel[HOST_COLOURS][4];
+    uint32_t colour[HOST_COLOURS];
     for (int16_t i = 0; i < HOST_COLOURS; i++) {
-        std::memcpy(pixel[i], colours[i], 3);
-        pixel[i][3] = 255;
+        uint8_t bytes[4] = {colours[i][0], colours[i][1], colours[i][2], 255};
+        std::memcpy(&colour[i], bytes, 4);
     }
+    bool all = !shown.made || std::memcmp(colour, shown.colours, sizeof colour) != 0;
+    std::memcpy(shown.colours, colour, sizeof colour);
+    shown.made = true;
+    static const uint8_t black[HOST_PICTURE_WIDTH] = {};
+    int top = HOST_PICTURE_HEIGHT;
+    int bottom = 0;
     for (int y = 0; y < HOST_PICTURE_HEIGHT; y++) {
-        const uint8_t* row = indices + y * HOST_PICTURE_WIDTH;
-        for (int x = 0; x < HOST_PICTURE_WIDTH; x++) {
-            uint8_t index = y < height ? row[x] % HOST_COLOURS : 0;
-            std::memcpy(rgba[y][x], pixel[index], 4);
+        const uint8_t* row = y < height ? indices + y * HOST_PICTURE_WIDTH : black;
+        if (!all && std::memcmp(row, shown.indices[y], HOST_PICTURE_WIDTH) == 0) {
+            continue;
         }
+        std::memcpy(shown.indices[y], row, HOST_PICTURE_WIDTH);
+        uint32_t* out = shown.pixels[y];
+        for (int x = 0; x < HOST_PICTURE_WIDTH; x++) {
+            out[x] = colour[row[x] % HOST_COLOURS];
+        }
+        top = y < top ? y : top;
+        bottom = y + 1;
     }
-    web_page_present(&rgba[0][0][0], HOST_PICTURE_WIDTH, HOST_PICTURE_HEIGHT);
+    if (top > bottom) {
+        top = bottom = 0;
+    }
+    web_page_present(reinterpret_cast<const uint8_t*>(&shown.pixels[0][0]), HOST_PICTURE_WIDTH, top,
+                     bottom);
 }
 
 bool web_poll(HostEvent* event) {
