@@ -13,7 +13,7 @@ struct EntryProgram {
     // Called after the reset, before the window opens: 0 to go on, else the exit code (the
     // program has said why on standard error). May be null.
     int (*prepare)(int argc, char** argv);
-    [[noreturn]] void (*run)(int argc, char** argv);
+    void (*run)(int argc, char** argv); // never returns: ends through program_exit
 };
 
 // The whole entry of corrix_run for another program of the family.

@@ -379,7 +379,8 @@ void take_signals() {
     memset(&action, 0, sizeof action);
     action.sa_handler = end_by_signal;
     sigemptyset(&action.sa_mask);
-    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+    const int ending[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int number : ending) {
         sigaction(number, &action, nullptr);
     }
 }
