@@ -297,8 +297,9 @@ void write_messages(PaperDots* out, uint8_t truncated_code) {
         addmessage(out, &used, "escape at end of stream\n");
     }
     if (out->page_limit != 0) {
-        addmessage(out, &used, "page limit reached: rendering stopped after %d pages\n",
-                   PAPER_MAX_PAGES);
+        addmessage(out, &used,
+                   "page limit reached: rendering stopped past page %d with %d page%s written\n",
+                   PAPER_MAX_PAGES, out->page_count, out->page_count == 1 ? "" : "s");
     }
     if (out->dropped_columns > 0) {
         addmessage(out, &used, "bit image columns past the %d-dot line dropped: %d\n",

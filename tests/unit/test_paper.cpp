@@ -315,7 +315,15 @@ TEST_F(PaperTest, RenderingStopsAtThePageLimit) {
     EXPECT_EQ(paper_page_count(&paper), PAPER_MAX_PAGES);
     EXPECT_EQ(paper_page_dots(&paper, PAPER_MAX_PAGES - 1), 1);
     EXPECT_EQ(paper.page_limit, -1);
-    EXPECT_EQ(messages(), "page limit reached: rendering stopped after 64 pages\n");
+    EXPECT_EQ(messages(),
+              "page limit reached: rendering stopped past page 64 with 64 pages written\n");
+
+    // The message counts the pages that hold dots, not the sheets the paper ran over.
+    render(join({ONE_DOT, Bytes(PAPER_MAX_PAGES, 12), ONE_DOT}));
+    EXPECT_EQ(paper.page_limit, -1);
+    EXPECT_EQ(paper_page_count(&paper), 1);
+    EXPECT_EQ(messages(),
+              "page limit reached: rendering stopped past page 64 with 1 page written\n");
 
     // Moving the paper far past the last sheet without printing is no problem.
     Bytes feeds(PAPER_MAX_PAGES * 10, 12);

@@ -103,28 +103,6 @@ void route_help(FILE* to) {
             PASSAGE_RULE);
 }
 
-// A PDF cell length in points: a number and a unit.
-bool parse_length(const char* text, double* points) {
-    char* end = nullptr;
-    errno = 0;
-    double value = strtod(text, &end);
-    if (end == text || errno != 0 || !std::isfinite(value) || value <= 0) {
-        return false;
-    }
-    if (strcmp(end, "in") == 0) {
-        *points = value * 72.0;
-    } else if (strcmp(end, "mm") == 0) {
-        *points = value * 72.0 / 25.4;
-    } else if (strcmp(end, "cm") == 0) {
-        *points = value * 72.0 / 2.54;
-    } else if (strcmp(end, "pt") == 0) {
-        *points = value;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 int export_command(int argc, char** argv, MapWork* w) {
     ExportOptions o;
     const char* files[2] = {nullptr, nullptr};
@@ -151,7 +129,7 @@ int export_command(int argc, char** argv, MapWork* w) {
             char* end = nullptr;
             errno = 0;
             long n = strtol(v, &end, 10);
-            if (end == v || *end != '\0' || n < 1) {
+            if (v[0] < '0' || v[0] > '9' || end == v || *end != '\0' || n < 1) {
                 return usage_error(
                     "export ", "bad value '%s' for --ppg (a whole number of pixels, 1 or more)", v);
             }

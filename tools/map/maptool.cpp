@@ -2,9 +2,11 @@
 // and cells.
 #include "maptool.h"
 
+#include "driver/options.h"
 #include "model/maze.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,18 @@ const char* option_value(const char* arg, const char* name) {
     return nullptr;
 }
 
+namespace {
+
+bool starts_with_digit(const char* text) {
+    return text[0] >= '0' && text[0] <= '9';
+}
+
+} // namespace
+
 bool whole_number(const char* text, long low, long high, long* value) {
+    if (!starts_with_digit(text)) {
+        return false;
+    }
     char* end = nullptr;
     errno = 0;
     long n = strtol(text, &end, 10);
@@ -43,17 +56,42 @@ bool parse_cell(const char* text, MapCell* cell) {
     char* end = nullptr;
     errno = 0;
     long x = strtol(text, &end, 10);
-    if (end == text || *end != ',' || errno != 0) {
+    if (!starts_with_digit(text) || *end != ',' || errno != 0) {
         return false;
     }
     const char* second = end + 1;
     long y = strtol(second, &end, 10);
-    if (end == second || *end != '\0' || errno != 0) {
+    if (!starts_with_digit(second) || *end != '\0' || errno != 0) {
         return false;
     }
     if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS) {
         return false;
     }
     *cell = MapCell{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return true;
+}
+
+bool parse_length(const char* text, double* points) {
+    size_t length = decimal_number_length(text);
+    if (length == 0 || text[0] == '+' || text[0] == '-') {
+        return false;
+    }
+    errno = 0;
+    double value = strtod(text, nullptr);
+    if (errno != 0 || !std::isfinite(value) || value <= 0) {
+        return false;
+    }
+    const char* unit = text + length;
+    if (strcmp(unit, "in") == 0) {
+        *points = value * 72.0;
+    } else if (strcmp(unit, "mm") == 0) {
+        *points = value * 72.0 / 25.4;
+    } else if (strcmp(unit, "cm") == 0) {
+        *points = value * 72.0 / 2.54;
+    } else if (strcmp(unit, "pt") == 0) {
+        *points = value;
+    } else {
+        return false;
+    }
     return true;
 }

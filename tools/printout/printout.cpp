@@ -12,6 +12,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -237,12 +239,9 @@ int png_errno;
 
 void png_warning(png_structp, png_const_charp) {}
 
-bool write_png_page(const char* path, const PaperDots* result, int16_t page) {
-    static SafeFile file;
-    FILE* out = begin_output(&file, path);
-    if (out == nullptr) {
-        return false;
-    }
+// Encodes one page as PNG onto out, a safe file's stream, and brings it to the disk, so that
+// putting it in place cannot fail for want of room. False after the line that says why.
+bool encode_png_page(FILE* out, const char* path, const PaperDots* result, int16_t page) {
     png_failure[0] = '\0';
     png_errno = 0;
     png_structp png =
@@ -265,41 +264,99 @@ bool write_png_page(const char* path, const PaperDots* result, int16_t page) {
         written = true;
     }
     png_destroy_write_struct(&png, &info);
-    int error = 0;
     if (!written) {
-        safefile_abandon(&file);
-    } else if (safefile_commit(&file) == 0) {
-        error = errno != 0 ? errno : EIO;
-    }
-    if (!written || error != 0) {
-        const char* why = strerror(error);
-        if (!written) {
-            why = png_errno != 0 ? strerror(png_errno)
-                                 : (png_failure[0] != '\0' ? png_failure : "PNG encoding failed");
-        }
+        const char* why = png_errno != 0
+                              ? strerror(png_errno)
+                              : (png_failure[0] != '\0' ? png_failure : "PNG encoding failed");
         fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path, why);
+        return false;
+    }
+    errno = 0;
+    if (fflush(out) != 0 || ferror(out) != 0 || (fsync(fileno(out)) != 0 && errno != EINVAL)) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path,
+                strerror(errno != 0 ? errno : EIO));
         return false;
     }
     return true;
 }
 
-// A single page goes to OUT itself; several go to OUT with "-N" before ".png", N from 1.
-bool write_png(const char* path, const PaperDots* result) {
-    int16_t pages = paper_page_count(result);
+// The name of page `page` (from 0) of a set of `pages`: a single page is OUT itself; several
+// are OUT with "-N" before ".png", N from 1. False when the name would be too long.
+bool page_name(char* name, size_t size, const char* path, int16_t pages, int16_t page) {
     if (pages == 1) {
-        return write_png_page(path, result, 0);
+        return snprintf(name, size, "%s", path) < static_cast<int>(size);
     }
     size_t stem = strlen(path) - 4;
-    for (int16_t page = 0; page < pages; page++) {
-        char name[NAME_SIZE];
-        int n = snprintf(name, sizeof name, "%.*s-%d%s", static_cast<int>(stem), path, page + 1,
-                         path + stem);
-        if (n < 0 || static_cast<size_t>(n) >= sizeof name) {
+    int n = snprintf(name, size, "%.*s-%d%s", static_cast<int>(stem), path, page + 1, path + stem);
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+// Removes name when it is a PNG file (not a link, a folder or a file of another kind).
+void remove_png(const char* name) {
+    struct stat status;
+    if (lstat(name, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return;
+    }
+    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t head[8] = {};
+    FILE* in = input_open(name);
+    if (in == nullptr) {
+        return;
+    }
+    bool png =
+        fread(head, 1, sizeof head, in) == sizeof head && memcmp(head, SIGNATURE, sizeof head) == 0;
+    fclose(in);
+    if (png) {
+        unlink(name);
+    }
+}
+
+// A PNG page set replaces the earlier set whole. Every page is written to its temporary and
+// brought to the disk first; only when all are whole do they take their places, so a failure
+// (a full disk) leaves the earlier set as it was. Then the earlier set's pages that the new
+// one has not go: OUT.png beside several pages, OUT-N.png past the new last page.
+bool write_png(const char* path, const PaperDots* result) {
+    static SafeFile files[PAPER_MAX_PAGES];
+    static char names[PAPER_MAX_PAGES][NAME_SIZE];
+    int16_t pages = paper_page_count(result);
+    int16_t opened = 0;
+    bool ready = true;
+    for (int16_t page = 0; page < pages && ready; page++) {
+        if (!page_name(names[page], NAME_SIZE, path, pages, page)) {
             fprintf(stderr, "%s: output name too long: %s\n", PROGRAM, path);
-            return false;
+            ready = false;
+            break;
         }
-        if (!write_png_page(name, result, page)) {
-            return false;
+        FILE* out = begin_output(&files[page], names[page]);
+        if (out == nullptr) {
+            ready = false;
+            break;
+        }
+        opened++;
+        ready = encode_png_page(out, names[page], result, page);
+    }
+    int16_t placed = 0;
+    while (ready && placed < pages) {
+        if (safefile_commit(&files[placed]) == 0) {
+            fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, names[placed],
+                    strerror(errno != 0 ? errno : EIO));
+            ready = false;
+        }
+        placed++;
+    }
+    for (int16_t page = placed; page < opened; page++) {
+        safefile_abandon(&files[page]);
+    }
+    if (!ready) {
+        return false;
+    }
+    char name[NAME_SIZE];
+    if (pages > 1) {
+        remove_png(path);
+    }
+    for (int16_t page = pages == 1 ? 0 : pages; page < PAPER_MAX_PAGES; page++) {
+        if (page_name(name, sizeof name, path, PAPER_MAX_PAGES, page)) {
+            remove_png(name);
         }
     }
     return true;

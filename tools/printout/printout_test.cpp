@@ -10,6 +10,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -384,6 +385,69 @@ TEST_F(PrintoutTest, EachPrintStartsOnANewSheetUnlessContinuous) {
             EXPECT_EQ(black, expected);
         }
     }
+}
+
+// A PNG page set takes the place of the earlier set whole: pages the new set has not are
+// gone (but not a file of that name that is no PNG), and a failure on one page leaves every
+// page of the earlier set as it was.
+TEST_F(PrintoutTest, APngPageSetReplacesTheEarlierSetWhole) {
+    auto sheets = [](int count) {
+        std::vector<uint8_t> stream;
+        for (int sheet = 0; sheet < count; sheet++) {
+            stream.insert(stream.end(), {27, 'K', 1, 0, 0x80, 12});
+        }
+        return stream;
+    };
+    std::string three = writestream("three.prn", sheets(3));
+    std::string two = writestream("two.prn", sheets(2));
+    std::string one = writestream("one.prn", sheets(1));
+    auto names = [&]() {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(work)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("out", 0) == 0) {
+                found.push_back(name);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    struct Step {
+        const std::string* in;
+        std::vector<std::string> after;
+    };
+    const Step steps[] = {
+        {&three, {"out-1.png", "out-2.png", "out-3.png"}},
+        {&two, {"out-1.png", "out-2.png"}},
+        {&one, {"out.png"}},
+        {&three, {"out-1.png", "out-2.png", "out-3.png"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(*step.in);
+        Outcome r = run({*step.in, path("out.png")});
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(names(), step.after);
+    }
+    // A file of a page's name that is not a PNG is not the program's to remove.
+    std::ofstream(path("out-3.png")) << "notes\n";
+    ASSERT_EQ(run({two, path("out.png")}).status, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"out-1.png", "out-2.png", "out-3.png"}));
+    EXPECT_EQ(read_file(path("out-3.png")), "notes\n");
+
+    // A full disk under the second page of three: the earlier pages stand, every one.
+    ASSERT_EQ(run({three, path("out.png")}).status, 0);
+    std::string first = read_file(path("out-1.png"));
+    std::string third = read_file(path("out-3.png"));
+    fs::remove(path("out-2.png"));
+    fs::create_symlink("/dev/full", path("out-2.png"));
+    std::string mixed = writestream(
+        "mixed.prn", {27, 'K', 1, 0, 0x01, 12, 27, 'K', 1, 0, 0x01, 12, 27, 'K', 1, 0, 0x01, 12});
+    Outcome full = run({mixed, path("out.png")});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.errors.find("cannot write " + path("out-2.png")), std::string::npos)
+        << full.errors;
+    EXPECT_EQ(read_file(path("out-1.png")), first);
+    EXPECT_EQ(read_file(path("out-3.png")), third);
 }
 
 TEST_F(PrintoutTest, PdfHasOnePageForEachSheet) {
