@@ -159,6 +159,38 @@ TEST_F(VgaTest, ModeSwitchClearsAndRaisesChanges) {
     EXPECT_NE(vga.changes, before);
 }
 
+// A row of pixels from a buffer lands where it is put, cut at the screen's edges, and counts
+// one change when any of it lands; in text mode there is no pixel plane for it.
+TEST_F(VgaTest, ARowOfPixelsIsPutWithinTheScreenAndCountedOnce) {
+    const uint8_t colours[5] = {1, 2, 3, 4, 5};
+    struct Case {
+        const char* name;
+        int16_t mode;
+        int32_t x, y;
+        const char* row; // pixels 0-7 and 632-639 of row 7 after it, "." for black
+    } cases[] = {
+        {"inside", VIDEO_GRAPHICS, 1, 7, ".12345.........."},
+        {"cut at the left edge", VIDEO_GRAPHICS, -2, 7, "345............."},
+        {"cut at the right edge", VIDEO_GRAPHICS, 637, 7, ".............123"},
+        {"wholly left of the screen", VIDEO_GRAPHICS, -5, 7, "................"},
+        {"below the screen", VIDEO_GRAPHICS, 0, 480, "................"},
+        {"in text mode", VIDEO_TEXT, 0, 7, "................"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vga_set_mode(c.mode);
+        uint32_t before = vga.changes;
+        vga_put_row(c.x, c.y, colours, 5);
+        std::string shown;
+        for (int16_t x : {0, 1, 2, 3, 4, 5, 6, 7, 632, 633, 634, 635, 636, 637, 638, 639}) {
+            uint8_t p = vga.pixels[7][x];
+            shown += p == 0 ? '.' : static_cast<char>('0' + p);
+        }
+        EXPECT_EQ(shown, c.row);
+        EXPECT_EQ(vga.changes != before, shown != "................");
+    }
+}
+
 TEST_F(VgaTest, TextDumpHasOneLinePerRowWithoutTrailingBlanks) {
     put_text("hello   \n\n          x");
     char dump[3000];

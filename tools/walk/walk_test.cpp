@@ -7,6 +7,7 @@
 #include "process.h"
 #include "program.h"
 
+#include "display/screen.h"
 #include "platform/pc/vga.h"
 #include "walk/walker.h"
 #include "walk/walkview.h"
@@ -171,6 +172,7 @@ void corridor(int16_t length) {
     walk_restart();
     WalkEye eye;
     walk_eye_settled(&eye);
+    set_graphics_mode(); // as the program draws: there are no pixels to draw on in text mode
     walk_draw_view(&eye);
 }
 

@@ -135,14 +135,35 @@ void vga_column_span(int32_t x, int32_t y1, int32_t y2, uint8_t color) {
     vga.changes++;
 }
 
-void vga_xor_row(int32_t x, int32_t y, const uint8_t* values, int32_t count) {
+namespace {
+
+// Of count pixels from x on row y, those that fall on the screen: from first up to, not
+// including, end. False when none does (or there is no pixel plane).
+bool row_on_screen(int32_t x, int32_t y, int32_t count, int32_t* first, int32_t* end) {
     if (vga.mode != VIDEO_GRAPHICS || y < 0 || y >= SCREEN_HEIGHT) {
+        return false;
+    }
+    *first = x < 0 ? -x : 0;
+    *end = x + count > SCREEN_WIDTH ? SCREEN_WIDTH - x : count;
+    return *first < *end;
+}
+
+} // namespace
+
+void vga_put_row(int32_t x, int32_t y, const uint8_t* colours, int32_t count) {
+    int32_t first = 0;
+    int32_t end = 0;
+    if (!row_on_screen(x, y, count, &first, &end)) {
         return;
     }
-    // The values that fall on the screen: from first up to, not including, end.
-    int32_t first = x < 0 ? -x : 0;
-    int32_t end = x + count > SCREEN_WIDTH ? SCREEN_WIDTH - x : count;
-    if (first >= end) {
+    std::memcpy(&vga.pixels[y][x + first], colours + first, static_cast<size_t>(end - first));
+    vga.changes++;
+}
+
+void vga_xor_row(int32_t x, int32_t y, const uint8_t* values, int32_t count) {
+    int32_t first = 0;
+    int32_t end = 0;
+    if (!row_on_screen(x, y, count, &first, &end)) {
         return;
     }
     for (int32_t i = first; i < end; i++) {

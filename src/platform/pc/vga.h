@@ -53,6 +53,8 @@ void vga_plot(int32_t x, int32_t y, uint8_t color); // one pixel
 void vga_row_span(int32_t y, int32_t x1, int32_t x2, uint8_t color);
 // The pixels from y1 to y2 of column x, both included, in either order.
 void vga_column_span(int32_t x, int32_t y1, int32_t y2, uint8_t color);
+// Row y from x on: count pixels take their colours from colours.
+void vga_put_row(int32_t x, int32_t y, const uint8_t* colours, int32_t count);
 // Row y from x on: each of count pixels becomes itself XOR the low four bits of its value.
 void vga_xor_row(int32_t x, int32_t y, const uint8_t* values, int32_t count);
 
