@@ -3,6 +3,7 @@
 #include "driver/recovery.h"
 
 #include "files/mazefile.h"
+#include "model/maze.h"
 #include "platform/disk/outfile.h"
 #include "platform/glue/frame.h"
 #include "platform/glue/program.h"
@@ -29,6 +30,28 @@ int16_t save_maze_file() {
 }
 
 const FrameSaver SAVER = {maze_file, save_maze_file};
+
+// The model is one a thread: the signals' thread reads the main thread's through these, taken
+// on the main thread.
+struct MainModel {
+    const MazeGrid* grid;
+    const int16_t* nodes;
+    const int16_t* count;
+    const int16_t* target;
+};
+
+MainModel main_model{};
+
+// Copies the main thread's model into this thread's own, which the node dump reads.
+void take_main_model() {
+    if (main_model.grid == nullptr || main_model.grid == &maze_grid) {
+        return;
+    }
+    memcpy(&maze_grid, main_model.grid, sizeof maze_grid);
+    memcpy(node_list, main_model.nodes, sizeof node_list);
+    nodecount = *main_model.count;
+    maxnodes = *main_model.target;
+}
 
 // Writes the maze safely into folder under a name that is free: -1 with the name, else 0.
 int16_t write_copy(const char* folder, char* name, size_t size) {
@@ -64,6 +87,7 @@ bool is_recovery_name(const char* name) {
 } // namespace
 
 void recovery_install() {
+    main_model = {&maze_grid, node_list, &nodecount, &maxnodes};
     frame_set_saver(&SAVER);
     program_end_on_signals(recovery_write);
 }
@@ -89,6 +113,7 @@ void recovery_write(int signal) {
     if (!frame_unsaved()) {
         return;
     }
+    take_main_model();
     char name[OUTFILE_PATH_SIZE];
     // Beside the maze's file, or where the run works when that folder takes no file.
     const char* file = maze_file();

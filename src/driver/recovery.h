@@ -10,9 +10,11 @@ constexpr const char* RECOVERY_PREFIX = "corrix-recovered-";
 constexpr const char* RECOVERY_SUFFIX = ".dat";
 
 // The close box's save and the signals' last words, handed to the frame and the program's end.
+// Called on the main thread, whose model the recovery copy holds, before any other thread starts.
 void recovery_install();
 
-// The signals' last words: with unsaved changes, writes the recovery copy and names it on
+// The signals' last words, on the signals' thread while the main thread stands still: with
+// unsaved changes, writes the main thread's maze to the recovery copy and names it on
 // standard error; with none, nothing.
 void recovery_write(int signal);
 

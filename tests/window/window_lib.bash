@@ -156,3 +156,45 @@ shot() {
         import -window root "$CORRIX_WINDOW_SHOTS/$1.png" 2>/dev/null || true
     fi
 }
+
+# answer_box TITLE INDEX COUNT: clicks answer INDEX (from 0) of the COUNT laid out side by side,
+# centred, in the box named TITLE: three answers stand about 166 pixels apart, the middle one
+# at the box's centre; two about 166 apart around it. The box may still be taking its size
+# when it first appears: the click is tried until the box has gone or the tries run out (only
+# once with ANSWER_ONCE set).
+answer_box() {
+    local name="$1" index="$2" count="$3" box geometry width height x
+    for _ in $(seq 1 10); do
+        sleep 0.3
+        box="$(top_window "$name")"
+        [ -n "$box" ] || return 0
+        geometry="$(xdotool getwindowgeometry "$box" | awk '/Geometry/ { print $2 }')"
+        width="${geometry%x*}"
+        height="${geometry#*x}"
+        if [ "$count" -eq 2 ]; then
+            x=$((width / 2 + (2 * index - 1) * 83))
+        else
+            x=$((width / 2 + (index - 1) * 166))
+        fi
+        xdotool mousemove --window "$box" "$x" $((height - 27)) click 1 || true
+        [ -n "${ANSWER_ONCE:-}" ] && return 0
+    done
+}
+
+# no_box TITLE SECONDS: fails when a box named TITLE is up within that time.
+no_box() {
+    for _ in $(seq 1 $(($2 * 10))); do
+        [ -z "$(top_window "$1")" ] || fail "a box '$1' is up"
+        sleep 0.1
+    done
+}
+
+# wait_no_box TITLE: waits until no box named TITLE is up.
+wait_no_box() {
+    for _ in $(seq 1 100); do
+        [ -z "$(top_window "$1")" ] && return 0
+        sleep 0.05
+    done
+    fail "the box '$1' stayed"
+}
+

@@ -20,6 +20,10 @@ static_assert(PALETTE_SIZE == HOST_COLOURS);
 namespace {
 
 constexpr uint64_t PRESENT_INTERVAL_MS = 16; // about 60 pictures a second at most
+// The close requests made while the close question was up reach the program only as the box
+// goes, some of them at once and some a moment later: those that come this soon after the
+// answer are the request just answered.
+constexpr uint64_t CLOSE_ECHO_MS = 500;
 
 struct InputState {
     uint64_t last_pump_ms;
@@ -29,7 +33,9 @@ struct InputState {
     bool pointer_known; // a pointer event has reported a position
     int16_t pointer_x;  // where the pointer was last seen, in screen pixels
     int16_t pointer_y;
-    bool closing; // the close question is being asked or was just answered
+    bool closing;  // the close question is being asked
+    bool answered; // it was answered, and the run went on, at answered_ms
+    uint64_t answered_ms;
 };
 
 InputState state;
@@ -93,7 +99,8 @@ void input_take_event(const HostEvent& event) {
         if (event.code == 0) {
             program_exit(0);
         }
-        if (state.closing) {
+        if (state.closing ||
+            (state.answered && host_ticks_ms() - state.answered_ms < CLOSE_ECHO_MS)) {
             break;
         }
         state.closing = true;
@@ -102,6 +109,8 @@ void input_take_event(const HostEvent& event) {
         }
         drain_events();
         state.closing = false;
+        state.answered = true;
+        state.answered_ms = host_ticks_ms();
         break;
     default:
         break;
