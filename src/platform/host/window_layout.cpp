@@ -1,4 +1,5 @@
-// The window's layout of the picture, shared by the window backends.
+// The window's layout of the picture and the painting of its rows, shared by the window
+// backends.
 #include "platform/host/window_layout.h"
 
 int32_t window_fit_scale(int32_t room_width, int32_t room_height) {
@@ -46,4 +47,36 @@ WindowLayout window_layout(int32_t width, int32_t height, bool fullscreen, int16
     layout.origin_x = static_cast<int32_t>(origin_x < 0 ? 0 : origin_x);
     layout.origin_y = static_cast<int32_t>(origin_y < 0 ? 0 : origin_y);
     return layout;
+}
+
+void window_paint_row(const uint8_t* source, int32_t width, int32_t factor,
+                      const int16_t* column_source, const uint32_t* colours, uint32_t* line) {
+    if (factor <= 0) {
+        for (int32_t dx = 0; dx < width; ++dx) {
+            line[dx] = colours[source[column_source[dx]] & 15];
+        }
+        return;
+    }
+    int32_t whole_pixels = width / factor; // screen pixels shown in full on this row
+    if (factor == 1) {
+        for (int32_t sx = 0; sx < whole_pixels; ++sx) {
+            line[sx] = colours[source[sx] & 15];
+        }
+    } else if (factor == 2) {
+        for (int32_t sx = 0; sx < whole_pixels; ++sx) {
+            uint32_t colour = colours[source[sx] & 15];
+            line[2 * sx] = colour;
+            line[2 * sx + 1] = colour;
+        }
+    } else {
+        for (int32_t sx = 0; sx < whole_pixels; ++sx) {
+            uint32_t colour = colours[source[sx] & 15];
+            for (int32_t k = 0; k < factor; ++k) {
+                line[sx * factor + k] = colour;
+            }
+        }
+    }
+    for (int32_t dx = whole_pixels * factor; dx < width; ++dx) {
+        line[dx] = colours[source[whole_pixels] & 15];
+    }
 }

@@ -1,6 +1,7 @@
 // Where a window backend puts the picture: as large as fits the window, centred on black, at a
 // whole-number zoom or, with the fit scaling, at any zoom that keeps the picture's shape. A
-// window keeps room beside the picture for the pointer's border; a full screen does not.
+// window keeps room beside the picture for the pointer's border; a full screen does not. And
+// the painting of one window row of the picture at that zoom.
 #pragma once
 #include <cstdint>
 
@@ -25,3 +26,10 @@ WindowLayout window_layout(int32_t width, int32_t height, bool fullscreen, int16
 // The largest whole zoom whose window (the picture and the pointer's border) fits a room of
 // that many pixels, at least 1.
 int32_t window_fit_scale(int32_t room_width, int32_t room_height);
+
+// Paints one window row of the picture, width window pixels, into line: at a whole zoom
+// (factor 1 or more) window pixel dx shows screen pixel source[dx / factor], the last one cut
+// where width ends; at a zoom of any size (factor 0) it shows source[column_source[dx]].
+// colours holds the window's pixel value of each colour index (the low 4 bits of a pixel).
+void window_paint_row(const uint8_t* source, int32_t width, int32_t factor,
+                      const int16_t* column_source, const uint32_t* colours, uint32_t* line);

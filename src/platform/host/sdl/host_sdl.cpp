@@ -12,7 +12,9 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,56 +23,63 @@ namespace {
 
 // SDL2 and the audio, X11 and Wayland libraries it depends on are loaded only when a window
 // is opened, so that a headless run neither maps nor initialises any of them. SDL's headers
-// give the types; the routines are reached through this table, filled from the library.
+// give the types; the routines are reached through this table, filled from the library. Each
+// routine the backend calls is named once, in this list.
 constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
 
+#define SDL_ROUTINES(X)                                                                            \
+    X(SetHint)                                                                                     \
+    X(Init)                                                                                        \
+    X(Quit)                                                                                        \
+    X(GetError)                                                                                    \
+    X(GetCurrentVideoDriver)                                                                       \
+    X(CreateWindow)                                                                                \
+    X(DestroyWindow)                                                                               \
+    X(SetWindowMinimumSize)                                                                        \
+    X(GetWindowFlags)                                                                              \
+    X(SetWindowFullscreen)                                                                         \
+    X(GetWindowSurface)                                                                            \
+    X(UpdateWindowSurface)                                                                         \
+    X(UpdateWindowSurfaceRects)                                                                    \
+    X(FlashWindow)                                                                                 \
+    X(ShowCursor)                                                                                  \
+    X(StartTextInput)                                                                              \
+    X(StopTextInput)                                                                               \
+    X(CreateRGBSurfaceWithFormat)                                                                  \
+    X(FreeSurface)                                                                                 \
+    X(FillRect)                                                                                    \
+    X(LockSurface)                                                                                 \
+    X(UnlockSurface)                                                                               \
+    X(UpperBlit)                                                                                   \
+    X(MapRGB)                                                                                      \
+    X(IntersectRect)                                                                               \
+    X(PollEvent)                                                                                   \
+    X(WaitEvent)                                                                                   \
+    X(WaitEventTimeout)                                                                            \
+    X(SetWindowTitle)                                                                              \
+    X(ShowMessageBox)                                                                              \
+    X(GetDisplayUsableBounds)                                                                      \
+    X(GetWindowDisplayIndex)                                                                       \
+    X(GetWindowBordersSize)                                                                        \
+    X(SetWindowSize)                                                                               \
+    X(SetWindowPosition)                                                                           \
+    X(GetWindowSize)                                                                               \
+    X(GetWindowPosition)
+
 struct SdlRoutines {
-    decltype(&::SDL_SetHint) SetHint;
-    decltype(&::SDL_Init) Init;
-    decltype(&::SDL_Quit) Quit;
-    decltype(&::SDL_GetError) GetError;
-    decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
-    decltype(&::SDL_CreateWindow) CreateWindow;
-    decltype(&::SDL_DestroyWindow) DestroyWindow;
-    decltype(&::SDL_SetWindowMinimumSize) SetWindowMinimumSize;
-    decltype(&::SDL_GetWindowFlags) GetWindowFlags;
-    decltype(&::SDL_SetWindowFullscreen) SetWindowFullscreen;
-    decltype(&::SDL_GetWindowSurface) GetWindowSurface;
-    decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface;
-    decltype(&::SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects;
-    decltype(&::SDL_FlashWindow) FlashWindow;
-    decltype(&::SDL_ShowCursor) ShowCursor;
-    decltype(&::SDL_StartTextInput) StartTextInput;
-    decltype(&::SDL_StopTextInput) StopTextInput;
-    decltype(&::SDL_CreateRGBSurfaceWithFormat) CreateRGBSurfaceWithFormat;
-    decltype(&::SDL_FreeSurface) FreeSurface;
-    decltype(&::SDL_FillRect) FillRect;
-    decltype(&::SDL_LockSurface) LockSurface;
-    decltype(&::SDL_UnlockSurface) UnlockSurface;
-    decltype(&::SDL_UpperBlit) UpperBlit;
-    decltype(&::SDL_MapRGB) MapRGB;
-    decltype(&::SDL_IntersectRect) IntersectRect;
-    decltype(&::SDL_PollEvent) PollEvent;
-    decltype(&::SDL_WaitEvent) WaitEvent;
-    decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
-    decltype(&::SDL_SetWindowTitle) SetWindowTitle;
-    decltype(&::SDL_ShowMessageBox) ShowMessageBox;
-    decltype(&::SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
-    decltype(&::SDL_GetWindowDisplayIndex) GetWindowDisplayIndex;
-    decltype(&::SDL_GetWindowBordersSize) GetWindowBordersSize;
-    decltype(&::SDL_SetWindowSize) SetWindowSize;
-    decltype(&::SDL_SetWindowPosition) SetWindowPosition;
+#define SDL_SLOT(name) decltype(&::SDL_##name) name;
+    SDL_ROUTINES(SDL_SLOT)
+#undef SDL_SLOT
 };
 
 SdlRoutines sdl2;
 void* sdl_library = nullptr;
 
-template <typename Routine> bool resolve(Routine* slot, const char* name, const char** missing) {
+template <typename Routine> void resolve(Routine* slot, const char* name, const char** missing) {
     *slot = reinterpret_cast<Routine>(dlsym(sdl_library, name));
     if (*slot == nullptr && *missing == nullptr) {
         *missing = name;
     }
-    return *slot != nullptr;
 }
 
 // Loads SDL2 once for the process and fills the table; on failure writes the reason.
@@ -88,41 +97,9 @@ bool load_sdl(char* message, size_t size) {
         return false;
     }
     const char* missing = nullptr;
-    resolve(&sdl2.SetHint, "SDL_SetHint", &missing);
-    resolve(&sdl2.Init, "SDL_Init", &missing);
-    resolve(&sdl2.Quit, "SDL_Quit", &missing);
-    resolve(&sdl2.GetError, "SDL_GetError", &missing);
-    resolve(&sdl2.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver", &missing);
-    resolve(&sdl2.CreateWindow, "SDL_CreateWindow", &missing);
-    resolve(&sdl2.DestroyWindow, "SDL_DestroyWindow", &missing);
-    resolve(&sdl2.SetWindowMinimumSize, "SDL_SetWindowMinimumSize", &missing);
-    resolve(&sdl2.GetWindowFlags, "SDL_GetWindowFlags", &missing);
-    resolve(&sdl2.SetWindowFullscreen, "SDL_SetWindowFullscreen", &missing);
-    resolve(&sdl2.GetWindowSurface, "SDL_GetWindowSurface", &missing);
-    resolve(&sdl2.UpdateWindowSurface, "SDL_UpdateWindowSurface", &missing);
-    resolve(&sdl2.UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects", &missing);
-    resolve(&sdl2.FlashWindow, "SDL_FlashWindow", &missing);
-    resolve(&sdl2.ShowCursor, "SDL_ShowCursor", &missing);
-    resolve(&sdl2.StartTextInput, "SDL_StartTextInput", &missing);
-    resolve(&sdl2.StopTextInput, "SDL_StopTextInput", &missing);
-    resolve(&sdl2.CreateRGBSurfaceWithFormat, "SDL_CreateRGBSurfaceWithFormat", &missing);
-    resolve(&sdl2.FreeSurface, "SDL_FreeSurface", &missing);
-    resolve(&sdl2.FillRect, "SDL_FillRect", &missing);
-    resolve(&sdl2.LockSurface, "SDL_LockSurface", &missing);
-    resolve(&sdl2.UnlockSurface, "SDL_UnlockSurface", &missing);
-    resolve(&sdl2.UpperBlit, "SDL_UpperBlit", &missing);
-    resolve(&sdl2.MapRGB, "SDL_MapRGB", &missing);
-    resolve(&sdl2.IntersectRect, "SDL_IntersectRect", &missing);
-    resolve(&sdl2.PollEvent, "SDL_PollEvent", &missing);
-    resolve(&sdl2.WaitEvent, "SDL_WaitEvent", &missing);
-    resolve(&sdl2.WaitEventTimeout, "SDL_WaitEventTimeout", &missing);
-    resolve(&sdl2.SetWindowTitle, "SDL_SetWindowTitle", &missing);
-    resolve(&sdl2.ShowMessageBox, "SDL_ShowMessageBox", &missing);
-    resolve(&sdl2.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds", &missing);
-    resolve(&sdl2.GetWindowDisplayIndex, "SDL_GetWindowDisplayIndex", &missing);
-    resolve(&sdl2.GetWindowBordersSize, "SDL_GetWindowBordersSize", &missing);
-    resolve(&sdl2.SetWindowSize, "SDL_SetWindowSize", &missing);
-    resolve(&sdl2.SetWindowPosition, "SDL_SetWindowPosition", &missing);
+#define SDL_RESOLVE(name) resolve(&sdl2.name, "SDL_" #name, &missing);
+    SDL_ROUTINES(SDL_RESOLVE)
+#undef SDL_RESOLVE
     if (missing != nullptr) {
         snprintf(message, size,
                  "corrix: the display could not be opened (%s has no %s); use --headless to run "
@@ -250,36 +227,7 @@ void paint_line(int sy, int width, const uint32_t* colours) {
         }
         return;
     }
-    const uint8_t* source = win.frame[sy];
-    int factor = win.factor;
-    if (factor == 0) {
-        for (int dx = 0; dx < width; ++dx) {
-            line[dx] = colours[source[win.column_source[dx]] & 15];
-        }
-        return;
-    }
-    int whole_pixels = width / factor; // screen pixels shown in full on this row
-    if (factor == 1) {
-        for (int sx = 0; sx < whole_pixels; ++sx) {
-            line[sx] = colours[source[sx] & 15];
-        }
-    } else if (factor == 2) {
-        for (int sx = 0; sx < whole_pixels; ++sx) {
-            uint32_t colour = colours[source[sx] & 15];
-            line[2 * sx] = colour;
-            line[2 * sx + 1] = colour;
-        }
-    } else {
-        for (int sx = 0; sx < whole_pixels; ++sx) {
-            uint32_t colour = colours[source[sx] & 15];
-            for (int k = 0; k < factor; ++k) {
-                line[sx * factor + k] = colour;
-            }
-        }
-    }
-    for (int dx = whole_pixels * factor; dx < width; ++dx) {
-        line[dx] = colours[source[whole_pixels] & 15];
-    }
+    window_paint_row(win.frame[sy], width, win.factor, win.column_source, colours, line);
 }
 
 // Writes screen rows first..last of the kept frame into a 32-bit surface at the picture's
@@ -480,9 +428,27 @@ bool translate(const SDL_Event& sdl, HostEvent* event) {
     }
 }
 
-// Makes the window of the largest whole zoom whose window, frame included, fits the usable
-// area of its display (the screen without panels and docks), at least zoom 1, and centres it
+// Where the window of the largest whole zoom goes whose window, frame included, fits the
+// usable area of a display (the screen without panels and docks): at least zoom 1, centred
 // there.
+struct WindowPlace {
+    int x, y, width, height;
+};
+
+WindowPlace place_in(const SDL_Rect& usable, int top, int left, int bottom, int right) {
+    int room_width = usable.w - left - right;
+    int room_height = usable.h - top - bottom;
+    int factor = window_fit_scale(room_width, room_height);
+    WindowPlace place{0, 0, AREA_WIDTH * factor, AREA_HEIGHT * factor};
+    int x = usable.x + left + (room_width - place.width) / 2;
+    int y = usable.y + top + (room_height - place.height) / 2;
+    place.x = x < usable.x + left ? usable.x + left : x;
+    place.y = y < usable.y + top ? usable.y + top : y;
+    return place;
+}
+
+// Fits the window to its display once its frame is known; only what differs is changed (each
+// change waits for the window manager).
 void fit_display_area() {
     int display = sdl2.GetWindowDisplayIndex(win.window);
     SDL_Rect usable;
@@ -496,16 +462,54 @@ void fit_display_area() {
     if (sdl2.GetWindowBordersSize(win.window, &top, &left, &bottom, &right) != 0) {
         top = left = bottom = right = 0;
     }
-    int room_width = usable.w - left - right;
-    int room_height = usable.h - top - bottom;
-    int factor = window_fit_scale(room_width, room_height);
-    int width = AREA_WIDTH * factor;
-    int height = AREA_HEIGHT * factor;
-    sdl2.SetWindowSize(win.window, width, height);
-    int x = usable.x + left + (room_width - width) / 2;
-    int y = usable.y + top + (room_height - height) / 2;
-    sdl2.SetWindowPosition(win.window, x < usable.x + left ? usable.x + left : x,
-                           y < usable.y + top ? usable.y + top : y);
+    WindowPlace place = place_in(usable, top, left, bottom, right);
+    int width = 0;
+    int height = 0;
+    sdl2.GetWindowSize(win.window, &width, &height);
+    if (width != place.width || height != place.height) {
+        sdl2.SetWindowSize(win.window, place.width, place.height);
+    }
+    int x = 0;
+    int y = 0;
+    sdl2.GetWindowPosition(win.window, &x, &y);
+    if (x != place.x || y != place.y) {
+        sdl2.SetWindowPosition(win.window, place.x, place.y);
+    }
+}
+
+// SDL's input methods are reached over the session bus. With no bus address set, libdbus would
+// look for a bus by starting dbus-launch, at every start, forking and searching the path. When
+// no address is set, no bus of the user's own is there and no dbus-launch can be found, no bus
+// can be reached either way, so SDL is given an address that says there is none: the same
+// keys and text, without the search. Whatever the user has set is left alone.
+constexpr const char* BUS_ADDRESS = "DBUS_SESSION_BUS_ADDRESS";
+
+bool no_session_bus() {
+    if (getenv(BUS_ADDRESS) != nullptr) {
+        return false;
+    }
+    char path[4096];
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] != '\0') {
+        snprintf(path, sizeof path, "%s/bus", runtime);
+        if (access(path, F_OK) == 0) {
+            return false;
+        }
+    }
+    const char* search = getenv("PATH");
+    while (search != nullptr && *search != '\0') {
+        const char* end = strchr(search, ':');
+        size_t length = end != nullptr ? static_cast<size_t>(end - search) : strlen(search);
+        if (length > 0 && length + sizeof "/dbus-launch" < sizeof path) {
+            memcpy(path, search, length);
+            memcpy(path + length, "/dbus-launch", sizeof "/dbus-launch");
+            if (access(path, X_OK) == 0) {
+                return false;
+            }
+        }
+        search = end != nullptr ? end + 1 : nullptr;
+    }
+    return true;
 }
 
 bool host_window_open(int16_t scale, char* message, size_t size) {
@@ -521,7 +525,15 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
     // The close button reaches the program as the window's close, which may ask first; a quit
     // is then only ever a request from outside.
     sdl2.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (sdl2.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool no_bus = no_session_bus();
+    if (no_bus) {
+        setenv(BUS_ADDRESS, "disabled:", 0);
+    }
+    int started = sdl2.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (no_bus) {
+        unsetenv(BUS_ADDRESS); // the program's environment stays as the user's
+    }
+    if (started != 0) {
         snprintf(message, size,
                  "corrix: the display could not be opened (%s); use --headless to run without "
                  "a window",
@@ -539,11 +551,19 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
         return false;
     }
     bool fit_display = scale == HOST_SCALE_FIT_DISPLAY;
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AREA_WIDTH * scale,
+                      AREA_HEIGHT * scale};
     if (fit_display) {
-        scale = 1;
+        // The first display's usable area, the window's frame not yet known: the window is
+        // made at its size at once, and fitted again below only if its frame asks for it.
+        SDL_Rect usable;
+        place = sdl2.GetDisplayUsableBounds(0, &usable) == 0
+                    ? place_in(usable, 0, 0, 0, 0)
+                    : WindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AREA_WIDTH,
+                                  AREA_HEIGHT};
     }
-    win.window = sdl2.CreateWindow("corrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   AREA_WIDTH * scale, AREA_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    win.window = sdl2.CreateWindow("corrix", place.x, place.y, place.width, place.height,
+                                   SDL_WINDOW_RESIZABLE);
     if (win.window == nullptr) {
         snprintf(message, size,
                  "corrix: the display could not be opened (%s); use --headless to run without "
@@ -565,7 +585,12 @@ bool host_window_open(int16_t scale, char* message, size_t size) {
     win.have_frame = false;
     static const uint8_t NO_COLOURS[HOST_COLOURS][3] = {};
     win.colours = NO_COLOURS; // until the first picture comes, with its colours
-    show_frame();
+    // The window is laid out now (the pointer's place is known at once) and painted when the
+    // first picture comes: painting it black first would only send the whole window twice.
+    int width = 0;
+    int height = 0;
+    sdl2.GetWindowSize(win.window, &width, &height);
+    fit_layout(width, height);
     return true;
 }
 
