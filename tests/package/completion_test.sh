@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# bash completion for corrix, corrix-printout and corrix-map: each case is a command line as
-# bash splits it for completion (an option's "=" is a word of its own), the word being
+# bash completion for corrix, corrix-printout, corrix-map and corrix-walk: each case is a
+# command line as bash splits it for completion (an option's "=" is a word of its own), the word being
 # completed, and the replies expected, in a folder holding a few files and folders. One of
 # the files is named like an option, which no reply may pick up by accident. Given the programs,
 # it also checks that every option their --help lists is completed.
-# Usage: completion_test.sh COMPLETION_FILE [CORRIX CORRIX_PRINTOUT [CORRIX_MAP]]
+# Usage: completion_test.sh COMPLETION_FILE [CORRIX CORRIX_PRINTOUT [CORRIX_MAP [CORRIX_WALK]]]
 set -uo pipefail
 # shellcheck source=tests/package/help_options.sh
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/help_options.sh" || exit 1
@@ -124,6 +124,9 @@ check "dat|svg|pdf|png|dd2vtt|uvtt|json" corrix-map carve --format =
 check "dat|dd2vtt" corrix-map carve --format = d
 check "" corrix-map carve --jobs =
 check "" corrix-map carve m
+check "--start=" corrix-walk --st
+check "mine.dat|mazes/|maze.dat" corrix-walk m
+check "whole|fit" corrix-walk --scaling =
 
 # Every option that the programs' own help lists.
 if [ ${#PROGRAMS[@]} -ge 2 ]; then
@@ -135,6 +138,9 @@ if [ ${#PROGRAMS[@]} -ge 3 ]; then
     for command in export stats route carve; do
         covers "$("${PROGRAMS[2]}" "$command" --help)" corrix-map "$command"
     done
+fi
+if [ ${#PROGRAMS[@]} -ge 4 ]; then
+    covers "$("${PROGRAMS[3]}" --help)" corrix-walk
 fi
 
 if [ "$failures" -gt 0 ]; then
