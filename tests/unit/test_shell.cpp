@@ -99,6 +99,31 @@ TEST_F(ShellTest, DirGivesLongNamesRoomAndSaysWhenNothingMatches) {
     EXPECT_EQ(cell_row(2), "        5 File(s)");
 }
 
+// More files than the list holds: the first 512 by name are listed, whatever order the
+// folder gives them in, and the count is of them all.
+TEST_F(ShellTest, DirWithMoreFilesThanItListsShowsTheFirstByName) {
+    // Made in a scrambled order, so that neither the order of making nor its reverse is the
+    // order of names.
+    for (int k = 0; k < 600; k++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.dat", k * 7 % 600);
+        make_file(name);
+    }
+    run_command("dir /w *.dat");
+    int total_row = -1;
+    for (int row = 0; row < TEXT_MODE_ROWS; row++) {
+        if (cell_row(row).find("File(s)") != std::string::npos) {
+            total_row = row;
+        }
+    }
+    ASSERT_GT(total_row, 1);
+    EXPECT_EQ(cell_row(total_row), "      600 File(s)");
+    // 512 names, five a line: the last line holds the 511th and 512th, f510 and f511.
+    EXPECT_EQ(cell_row(total_row - 1), pad("f510.dat") + "f511.dat");
+    EXPECT_EQ(cell_row(total_row - 2),
+              pad("f505.dat") + pad("f506.dat") + pad("f507.dat") + pad("f508.dat") + "f509.dat");
+}
+
 TEST_F(ShellTest, ClsAndModeClearTheScreen) {
     print_text("some text\nmore");
     run_command("cls");

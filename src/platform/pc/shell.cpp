@@ -54,13 +54,37 @@ int compare_names(const void* a, const void* b) {
     return order != 0 ? order : std::strcmp(left, right);
 }
 
+// Keeps name among the first DIR_MAX_NAMES names by order: while there is room it is added;
+// once full, it takes the place of the last name when it comes before it.
+void keep_name(const char* name, size_t length, int16_t* count) {
+    int16_t slot = *count;
+    if (slot == DIR_MAX_NAMES) {
+        int16_t last = 0;
+        for (int16_t i = 1; i < DIR_MAX_NAMES; i++) {
+            if (compare_names(dir_names[i], dir_names[last]) > 0) {
+                last = i;
+            }
+        }
+        if (compare_names(name, dir_names[last]) >= 0) {
+            return;
+        }
+        slot = last;
+    } else {
+        (*count)++;
+    }
+    std::memcpy(dir_names[slot], name, length + 1);
+}
+
 // "dir /w *.dat": the names of the current directory's files that end in .dat, in order of
 // name, several to a line in 16-column slots (a long name takes several slots), then the count.
+// With more files than the list holds, the first of them by name are listed, and the count
+// says how many there are.
 void list_dat_files() {
     int16_t count = 0;
+    int32_t total = 0;
     DIR* dir = opendir(".");
     if (dir != nullptr) {
-        while (count < DIR_MAX_NAMES) {
+        for (;;) {
             struct dirent* entry = readdir(dir);
             if (entry == nullptr) {
                 break;
@@ -75,8 +99,8 @@ void list_dat_files() {
             if (stat(entry->d_name, &info) != 0 || S_ISDIR(info.st_mode)) {
                 continue;
             }
-            std::memcpy(dir_names[count], entry->d_name, length + 1);
-            count++;
+            keep_name(entry->d_name, length, &count);
+            total++;
         }
         closedir(dir);
     }
@@ -112,9 +136,9 @@ void list_dat_files() {
     if (slot > 0) {
         put_text("\n");
     }
-    char total[40];
-    std::snprintf(total, sizeof total, "%9d File(s)\n", count);
-    put_text(total);
+    char line[40];
+    std::snprintf(line, sizeof line, "%9d File(s)\n", static_cast<int>(total));
+    put_text(line);
 }
 
 } // namespace
