@@ -1,6 +1,7 @@
-// Benchmarks of corrix-map: the statistics and every export of a 1900-cell maze, a PNG export
-// against cairo encoding a blank PNG of the same size, and batch carving per maze against the
-// model's own carve, at one job and at several.
+// Benchmarks of corrix-map: the statistics and every export of a 1900-cell maze; the PNG and
+// VTT exports against the whole picture painted at once and encoded by cairo, the statistics
+// against one route, both in pairs; an export's peak memory; and batch carving per maze against
+// the model's own carve, at one job and at several.
 #include "console/console.h"
 #include "driver/driver.h"
 #include "files/mazefile.h"
@@ -17,14 +18,19 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <glib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -123,29 +129,223 @@ void BM_MapExport(benchmark::State& state) {
 }
 BENCHMARK(BM_MapExport)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// What cairo alone takes for a PNG of the export's size: a white surface, encoded.
-void BM_CairoBlankPng(benchmark::State& state) {
-    Large* l = large();
-    int width = l->frame.columns * PPG;
-    int height = l->frame.rows * PPG;
-    for (auto _ : state) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_write_to_png_stream(
-            surface,
-            [](void* closure, const unsigned char* data, unsigned int length) {
-                return fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
-                           ? CAIRO_STATUS_SUCCESS
-                           : CAIRO_STATUS_WRITE_ERROR;
-            },
-            devnull());
-        cairo_surface_destroy(surface);
-    }
+// --- Ratios measured in pairs ------------------------------------------------------------
+// Two things that are compared run in turn, pair after pair (A then B, then B then A, and so
+// on), so that what else the machine does at a moment weighs on both halves of a pair alike;
+// the figure is the median of the pairs' ratios A / B. Each runs once untimed first.
+// Counters: ratio, ratio_low and ratio_high (the smallest and largest), a_ms and b_ms (the
+// medians of each side), pairs.
+
+double millisecondsof(const std::function<void()>& run) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - start;
+    return taken.count();
 }
-BENCHMARK(BM_CairoBlankPng)->Unit(benchmark::kMillisecond);
+
+double medianof(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void measurepairs(benchmark::State& state, const std::function<void()>& a,
+                  const std::function<void()>& b, int pairs) {
+    std::vector<double> ratios;
+    std::vector<double> a_ms;
+    std::vector<double> b_ms;
+    for (auto _ : state) {
+        a();
+        b();
+        for (int pair = 0; pair < pairs; pair++) {
+            double ta = 0;
+            double tb = 0;
+            if (pair % 2 == 0) {
+                ta = millisecondsof(a);
+                tb = millisecondsof(b);
+            } else {
+                tb = millisecondsof(b);
+                ta = millisecondsof(a);
+            }
+            a_ms.push_back(ta);
+            b_ms.push_back(tb);
+            ratios.push_back(ta / tb);
+        }
+    }
+    state.counters["ratio"] = medianof(ratios);
+    state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["a_ms"] = medianof(a_ms);
+    state.counters["b_ms"] = medianof(b_ms);
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+}
+
+// The picture as the PNG export made it before it was painted in bands: the whole surface at
+// once, encoded by cairo's own PNG writer (libpng trying every filter on every row).
+bool whole_surface_png(const MapDrawing* drawing, int32_t ppg, std::vector<unsigned char>* png) {
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(drawing->width * ppg)),
+        static_cast<int>(std::lround(drawing->height * ppg)));
+    cairo_t* cr = cairo_create(surface);
+    map_paint(cr, drawing, ppg);
+    cairo_destroy(cr);
+    cairo_status_t status = cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<std::vector<unsigned char>*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        png);
+    cairo_surface_destroy(surface);
+    return status == CAIRO_STATUS_SUCCESS;
+}
+
+void draw_large() {
+    Large* l = large();
+    MapDrawOptions o{STYLE_PRINT, -1, nullptr};
+    map_draw(&l->maze, &l->frame, &o, &l->drawing);
+}
+
+// The PNG export at the default size (A) against the whole surface and cairo's writer (B),
+// each from the maze copy to the bytes written to /dev/null.
+void BM_PairPngOverWholeSurface(benchmark::State& state) {
+    Large* l = large();
+    measurepairs(
+        state,
+        [l] {
+            draw_large();
+            map_write_png(&l->drawing, PPG, devnull());
+        },
+        [l] {
+            draw_large();
+            std::vector<unsigned char> png;
+            whole_surface_png(&l->drawing, PPG, &png);
+            fwrite(png.data(), 1, png.size(), devnull());
+        },
+        11);
+}
+BENCHMARK(BM_PairPngOverWholeSurface)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same for the Universal VTT file: walls, portals, the picture as base64 and the JSON.
+void BM_PairVttOverWholeSurface(benchmark::State& state) {
+    Large* l = large();
+    auto vtt = [l](bool whole) {
+        draw_large();
+        map_vtt(&l->maze, &l->frame, &l->vtt);
+        std::string image;
+        if (whole) {
+            std::vector<unsigned char> png;
+            whole_surface_png(&l->drawing, PPG, &png);
+            gchar* text = g_base64_encode(png.data(), png.size());
+            image = text;
+            g_free(text);
+        } else {
+            image = map_png_base64(&l->drawing, PPG);
+        }
+        std::string json = map_vtt_json(&l->vtt, &l->frame, PPG, image.c_str());
+        fwrite(json.data(), 1, json.size(), devnull());
+    };
+    measurepairs(
+        state, [&vtt] { vtt(false); }, [&vtt] { vtt(true); }, 11);
+}
+BENCHMARK(BM_PairVttOverWholeSurface)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// corrix-map run as a user runs it, its standard output to /dev/null. With `peak_file`, run
+// under GNU time, which writes the program's peak resident memory in KiB there: a child
+// started straight from this large process would count the memory it shared with it before
+// its exec.
+void runmap(const std::vector<std::string>& words, const std::string& peak_file = "") {
+    std::vector<std::string> args;
+    if (!peak_file.empty()) {
+        args = {"/usr/bin/time", "-f", "%M", "-o", peak_file};
+    }
+    args.push_back(MAP_BINARY);
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+// The 1900-cell maze saved by corrix-map carve into a folder of its own, for the runs of the
+// program; the folder goes at the end of the run.
+const std::string& large_file() {
+    static const std::string file = [] {
+        static char pattern[] = "/tmp/corrix-map-bench-XXXXXX";
+        std::string folder = mkdtemp(pattern);
+        runmap({"carve", "--seed=" + std::to_string(LARGE_SEED),
+                "-n" + std::to_string(LARGE_TARGET), "--out=" + folder});
+        std::string name = folder + "/corrix-" + std::to_string(LARGE_SEED) + ".dat";
+        static std::string remove = folder;
+        atexit([] {
+            for (const char* leaf : {"corrix-1.dat", "map.png", "peak.txt"}) {
+                unlink((remove + "/" + leaf).c_str());
+            }
+            rmdir(remove.c_str());
+        });
+        return name;
+    }();
+    return file;
+}
+
+// `corrix-map stats` (A) against `corrix-map route` between the two ends of the longest route
+// (B), each a whole process from its start to its exit.
+void BM_PairStatsOverRoute(benchmark::State& state) {
+    Large* l = large();
+    map_stats(&l->maze, &l->stats);
+    std::string file = large_file();
+    std::string from =
+        std::to_string(l->stats.longest_from.x) + "," + std::to_string(l->stats.longest_from.y);
+    std::string to =
+        std::to_string(l->stats.longest_to.x) + "," + std::to_string(l->stats.longest_to.y);
+    measurepairs(
+        state,
+        [&file] {
+            runmap({"stats", file});
+        },
+        [&file, &from, &to] {
+            runmap({"route", file, from, to});
+        },
+        51);
+}
+BENCHMARK(BM_PairStatsOverRoute)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// `corrix-map export` of the maze to a PNG at N pixels a cell, as a process under GNU time:
+// its peak resident memory (counter peak_mib, the most of the runs) and the file's size.
+void BM_ExportPngProcess(benchmark::State& state) {
+    std::string file = large_file();
+    std::string folder = file.substr(0, file.rfind('/'));
+    std::string out = folder + "/map.png";
+    std::string peak_file = folder + "/peak.txt";
+    std::string ppg = "--ppg=" + std::to_string(state.range(0));
+    double peak = 0;
+    for (auto _ : state) {
+        runmap({"export", file, out, ppg}, peak_file);
+        FILE* in = fopen(peak_file.c_str(), "r");
+        double kib = 0;
+        if (in != nullptr && fscanf(in, "%lf", &kib) == 1) {
+            peak = std::max(peak, kib / 1024);
+        }
+        if (in != nullptr) {
+            fclose(in);
+        }
+    }
+    struct stat st;
+    state.counters["peak_mib"] = peak;
+    state.counters["bytes"] = stat(out.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
+}
+BENCHMARK(BM_ExportPngProcess)->Arg(100)->Arg(200)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The model's own carve of one seed: the driver's start, then the generation loop alone, as
 // the carve benchmark of the program measures it.
