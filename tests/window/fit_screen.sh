@@ -1,6 +1,7 @@
 # corrix in a real SDL2 window: the window fits the screen it opens on (the largest whole scale,
 # at least 1, unless --scale says otherwise), and a larger window shows the picture as large as
-# fits, centred on black, at a whole scale or with --scaling=fit at any that keeps the shape.
+# fits, centred on black, at a whole scale or with --scaling=fit at any that keeps the shape;
+# F11 switches between the two while the program runs.
 source "$(dirname "$0")/window_lib.bash"
 
 # colour_at FILE X Y: the colour of one pixel of a screenshot, as "R,G,B".
@@ -62,6 +63,18 @@ expect_colour "$WORK/whole.png" 212 118 "$FIELD" "whole scale, the field's top l
 expect_colour "$WORK/whole.png" 211 118 "$BLACK" "whole scale, left of the field"
 expect_colour "$WORK/whole.png" 811 117 "$BLACK" "whole scale, above the field"
 expect_colour "$WORK/whole.png" 811 118 "$FIELD" "whole scale, the field's top right"
+# F11 switches to the fit scaling while the program runs (as --scaling=fit lays it out, below)
+# and back again.
+keys F11
+sleep 0.5
+import -window "$WINDOW" "$WORK/switched.png"
+expect_colour "$WORK/switched.png" 101 663 "$FIELD" "F11, fit scaling, inside the field"
+expect_colour "$WORK/switched.png" 65 663 "$BLACK" "F11, fit scaling, left of the field"
+keys F11
+sleep 0.5
+import -window "$WINDOW" "$WORK/back.png"
+expect_colour "$WORK/back.png" 212 118 "$FIELD" "F11 again, whole scale, the field's top left"
+expect_colour "$WORK/back.png" 211 118 "$BLACK" "F11 again, whole scale, left of the field"
 stop_x
 
 # With --scaling=fit the same window shows the picture 902 x 677 (as high as the window
