@@ -49,9 +49,10 @@ void text_at(int16_t row, int16_t column) {
 
 namespace {
 
-// The conversions the program prints (%d %i %u %x %X %c %s %%, with the flags '-' and '0'
-// and a field width) are formatted here, the way printf formats them; any other format goes
-// to vsnprintf. A progress line printed after every carving step costs a few nanoseconds.
+// The formats printed most often are formatted here, the way printf formats them: literal
+// text, %%, %s, and %d or %i with a field width (a carve prints its count and the model's
+// messages thousands of times). Any other format goes to vsnprintf. The other conversions the
+// program prints, and flags, are printed rarely: formatting them here made no run faster.
 bool format_simple(char* out, size_t size, size_t* length, const char* format, va_list values) {
     // The longest text a conversion here can give is a field of at most 255 characters or a
     // string; the room is checked once per piece, so the inner loops store without checks.
@@ -71,24 +72,15 @@ bool format_simple(char* out, size_t size, size_t* length, const char* format, v
             break;
         }
         p++;
-        bool left = false;
-        bool zero = false;
-        for (;; p++) {
-            if (*p == '-') {
-                left = true;
-            } else if (*p == '0') {
-                zero = true;
-            } else {
-                break;
+        int width = 0; // a leading 0 is a flag, left to vsnprintf
+        if (*p >= '1' && *p <= '9') {
+            while (*p >= '0' && *p <= '9') {
+                width = width * 10 + (*p - '0');
+                if (width > 255) {
+                    return false;
+                }
+                p++;
             }
-        }
-        int width = 0;
-        while (*p >= '0' && *p <= '9') {
-            width = width * 10 + (*p - '0');
-            if (width > 255) {
-                return false;
-            }
-            p++;
         }
         char digits[16];
         int count = 0;
@@ -96,7 +88,7 @@ bool format_simple(char* out, size_t size, size_t* length, const char* format, v
         bool negative = false;
         switch (*p) {
         case '%':
-            if (width != 0 || left || zero) {
+            if (width != 0) {
                 return false;
             }
             digits[0] = '%';
@@ -117,36 +109,15 @@ bool format_simple(char* out, size_t size, size_t* length, const char* format, v
             count = static_cast<int>(digits + sizeof digits - end);
             break;
         }
-        case 'u':
-        case 'x':
-        case 'X': {
-            unsigned value = va_arg(values, unsigned);
-            unsigned base = *p == 'u' ? 10u : 16u;
-            const char* symbols = *p == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-            char* end = digits + sizeof digits;
-            do {
-                *--end = symbols[value % base];
-                value /= base;
-            } while (value != 0);
-            body = end;
-            count = static_cast<int>(digits + sizeof digits - end);
-            break;
-        }
-        case 'c':
-            digits[0] = static_cast<char>(va_arg(values, int));
-            count = 1;
-            zero = false;
-            break;
         case 's':
             body = va_arg(values, const char*);
             if (body == nullptr) {
                 return false;
             }
             count = static_cast<int>(strnlen(body, size));
-            zero = false;
             break;
         default:
-            return false;
+            return false; // a flag, a precision or another conversion
         }
         p++;
         int shown = count + (negative ? 1 : 0);
@@ -155,26 +126,14 @@ bool format_simple(char* out, size_t size, size_t* length, const char* format, v
             return false;
         }
         at = out + used;
-        if (!left && !zero) {
-            for (int k = 0; k < pad; k++) {
-                *at++ = ' ';
-            }
+        for (int k = 0; k < pad; k++) {
+            *at++ = ' ';
         }
         if (negative) {
             *at++ = '-';
         }
-        if (!left && zero) {
-            for (int k = 0; k < pad; k++) {
-                *at++ = '0';
-            }
-        }
         for (int k = 0; k < count; k++) {
             *at++ = body[k];
-        }
-        if (left) {
-            for (int k = 0; k < pad; k++) {
-                *at++ = ' ';
-            }
         }
         used = static_cast<size_t>(at - out);
     }
