@@ -8,9 +8,11 @@
 #include "maps/analysis.h"
 #include "maps/batch.h"
 #include "maps/cairo/mappaint.h"
+#include "maps/cairo/mappdf.h"
 #include "maps/drawing.h"
 #include "maps/mapjson.h"
 #include "maps/mapmaze.h"
+#include "maps/svg.h"
 #include "maps/vtt.h"
 #include "model/carver.h"
 #include "model/maze.h"
@@ -104,7 +106,7 @@ void BM_MapExport(benchmark::State& state) {
             map_write_svg(&l->drawing, PPG, devnull());
             break;
         case 1:
-            map_write_pdf(&l->drawing, &pdf, devnull());
+            map_write_pdf(&l->drawing, &pdf, nullptr, devnull());
             break;
         case 2:
             map_write_png(&l->drawing, PPG, devnull());

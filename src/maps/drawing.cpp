@@ -1,14 +1,20 @@
 // The primitives of both picture styles. The screen style repeats drawplan's painting on a
 // picture of its own, with the plan view's tables and colours: the dark grey field, the
 // yellow floors, then every side of every listed cell in list order, later drawings over
-// earlier ones; what lies off the 640 x 480 screen stays black, as on the screen.
+// earlier ones; what lies off the 640 x 480 screen stays black, as on the screen. Over either
+// style: the route, its end markers, the labels, and the legend beside the map.
 #include "maps/drawing.h"
 
 #include "display/planview.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/vga.h"
 
+#include "maps/vtt.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -17,7 +23,7 @@ constexpr uint32_t PAPER = 0xFFFFFF;
 constexpr uint32_t INK = 0x000000;
 constexpr uint32_t GRID_INK = 0xD0D0D0;
 constexpr uint32_t ROUTE_INK = 0xD02020;
-constexpr double WALL_WIDTH = 0.12;
+constexpr double WALL_WIDTH = 2 * MAP_WALL_REACH;
 constexpr double GRID_WIDTH = 0.02;
 constexpr double DOOR_FROM = 0.25; // along the side
 constexpr double DOOR_TO = 0.75;
@@ -28,10 +34,25 @@ constexpr double ARCH_TO = 0.85;
 constexpr double JAMB_DEPTH = 0.18;
 constexpr double JAMB_WIDTH = 0.06;
 constexpr double ROUTE_WIDTH = 0.15;
+constexpr uint32_t MARKER_INK = 0x107A3C;
+constexpr double MARKER_RADIUS = 0.28;
+constexpr double RING_WIDTH = 0.08;
+// Labels: at most this high, and this wide (of the cell's width of 1).
+constexpr double LABEL_HEIGHT = 0.42;
+constexpr double LABEL_WIDTH = 0.86;
+// The legend, in cells: its distance from the map, its inner margin, a row, its words.
+constexpr double LEGEND_GAP = 0.5;
+constexpr double LEGEND_PAD = 0.3;
+constexpr double LEGEND_ROW = 0.7;
+constexpr double LEGEND_TEXT = 0.36;
+constexpr double LEGEND_LINE = 0.03;
+constexpr double SCALE_WIDTH = 0.05;
+constexpr double SCALE_TICK = 0.1;
 
 // The screen style: the route in light green over the plan's colours.
 constexpr int16_t SCREEN_ROUTE_COLOR = 10;
 constexpr double SCREEN_ROUTE_WIDTH = 0.2;
+constexpr int16_t SCREEN_MARKER_COLOR = 13;        // light magenta
 constexpr int16_t SCREEN_BACKGROUND = COLOR_BLACK; // what the mode switch leaves
 
 uint32_t palette_colour(int16_t index) {
@@ -39,12 +60,12 @@ uint32_t palette_colour(int16_t index) {
     return (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2];
 }
 
-void add(MapDrawing* d, uint8_t shape, uint8_t cap, uint32_t colour, double x1, double y1,
-         double x2, double y2, double width) {
+void add(MapDrawing* d, uint8_t kind, uint8_t shape, uint8_t cap, uint32_t colour, double x1,
+         double y1, double x2, double y2, double width) {
     if (d->count >= MAP_MAX_PRIMITIVES) {
         return;
     }
-    d->items[d->count++] = MapPrimitive{shape, cap, colour, x1, y1, x2, y2, width};
+    d->items[d->count++] = MapPrimitive{shape, cap, kind, 0, colour, x1, y1, x2, y2, width};
 }
 
 // The screen style works in screen pixels; runs of pixels of one colour that the plan view
@@ -52,6 +73,7 @@ void add(MapDrawing* d, uint8_t shape, uint8_t cap, uint32_t colour, double x1, 
 struct PixelPainter {
     MapDrawing* drawing;
     const MapFrame* frame;
+    uint8_t kind; // of what is painted now
     // The open run, inclusive pixel bounds on the screen; none when colour < 0.
     int32_t colour;
     int32_t x1, y1, x2, y2;
@@ -66,8 +88,8 @@ void flush(PixelPainter* p) {
     double top = (p->y1 - PLAN_TOP) / static_cast<double>(CELL_SIZE) - p->frame->top;
     double right = (p->x2 + 1 - PLAN_LEFT) / static_cast<double>(CELL_SIZE) - p->frame->left;
     double bottom = (p->y2 + 1 - PLAN_TOP) / static_cast<double>(CELL_SIZE) - p->frame->top;
-    add(p->drawing, SHAPE_RECT, CAP_BUTT, palette_colour(static_cast<int16_t>(p->colour)), left,
-        top, right, bottom, 0.0);
+    add(p->drawing, p->kind, SHAPE_RECT, CAP_BUTT, palette_colour(static_cast<int16_t>(p->colour)),
+        left, top, right, bottom, 0.0);
     p->colour = -1;
 }
 
@@ -113,13 +135,14 @@ void line(PixelPainter* p, int16_t colour, int32_t x, int32_t y, const PixelOffs
 }
 
 void draw_screen(const MapMaze* maze, const MapFrame* frame, MapDrawing* d) {
-    PixelPainter p{d, frame, -1, 0, 0, 0, 0};
+    PixelPainter p{d, frame, KIND_BACKGROUND, -1, 0, 0, 0, 0};
     // Everything first black, as the mode switch leaves the screen (and beyond its edges),
     // then the field.
-    add(d, SHAPE_RECT, CAP_BUTT, palette_colour(SCREEN_BACKGROUND), 0.0, 0.0, frame->columns,
-        frame->rows, 0.0);
+    add(d, KIND_BACKGROUND, SHAPE_RECT, CAP_BUTT, palette_colour(SCREEN_BACKGROUND), 0.0, 0.0,
+        d->width, d->height, 0.0);
     paint(&p, COLOR_DARK_GREY, PLAN_LEFT, PLAN_FIELD_TOP, SCREEN_WIDTH - 1, PLAN_FIELD_BOTTOM);
     flush(&p);
+    p.kind = KIND_FLOOR;
     for (int16_t i = 0; i < maze->count; i++) {
         int32_t x0 = PLAN_LEFT + CELL_SIZE * maze->order[i].x;
         int32_t y0 = PLAN_TOP + CELL_SIZE * maze->order[i].y;
@@ -133,9 +156,11 @@ void draw_screen(const MapMaze* maze, const MapFrame* frame, MapDrawing* d) {
         for (int16_t side = NORTH; side <= WEST; side++) {
             uint8_t code = maze->sides[c.x][c.y][side];
             if (code == SIDE_UNSET || code == SIDE_WALL || code == SIDE_DOOR || code == SIDE_ARCH) {
+                p.kind = KIND_WALL;
                 line(&p, COLOR_LIGHT_GREY, x0, y0, SIDE_LINES[side]);
                 flush(&p);
             }
+            p.kind = code == SIDE_DOOR ? KIND_DOOR : KIND_ARCH;
             if (code == SIDE_DOOR) {
                 for (const PixelOffset& o : DoorPixels[side]) {
                     paint(&p, COLOR_LIGHT_BLUE, x0 + o.dx, y0 + o.dy, x0 + o.dx, y0 + o.dy);
@@ -153,132 +178,435 @@ void draw_screen(const MapMaze* maze, const MapFrame* frame, MapDrawing* d) {
 
 // The grid's boundary lines: horizontal line y (0..45) at column x (0..59) lies between rows
 // y - 1 and y; vertical line x (0..60) at row y (0..44) between columns x - 1 and x.
-MapEdge horizontal_edge(const MapMaze* maze, int16_t x, int16_t y) {
-    return map_edge(maze, x, y, NORTH);
+MapEdge boundary(const MapMaze* maze, bool horizontal, int16_t line, int16_t at) {
+    return horizontal ? map_edge(maze, at, line, NORTH) : map_edge(maze, line, at, WEST);
 }
 
-MapEdge vertical_edge(const MapMaze* maze, int16_t x, int16_t y) {
-    return map_edge(maze, x, y, WEST);
+// The kind a print picture draws a boundary as: the picture's own reading, or (sight) with
+// every wall that a Universal VTT file has, the outline included.
+int16_t drawn(MapEdge e, int16_t sight) {
+    if (sight && map_vtt_kind(e) == EDGE_WALL) {
+        return EDGE_WALL;
+    }
+    return e.kind;
 }
 
-// A straight piece along a boundary line, in frame cells: `along` runs from a to b on the
-// line at `at`; horizontal lines have y = at.
-void piece(MapDrawing* d, bool horizontal, double at, double a, double b, uint8_t cap,
+// A straight piece along a boundary line, in frame cells: from a to b along the line at
+// `at`; horizontal lines have y = at.
+void piece(MapDrawing* d, uint8_t kind, bool horizontal, double at, double a, double b, uint8_t cap,
            uint32_t colour, double width) {
     if (horizontal) {
-        add(d, SHAPE_LINE, cap, colour, a, at, b, at, width);
+        add(d, kind, SHAPE_LINE, cap, colour, a, at, b, at, width);
     } else {
-        add(d, SHAPE_LINE, cap, colour, at, a, at, b, width);
+        add(d, kind, SHAPE_LINE, cap, colour, at, a, at, b, width);
     }
 }
 
-// Runs of boundaries along every line that `wanted` accepts, each run one line.
-template <typename Wanted>
-void runs(const MapMaze* maze, const MapFrame* f, MapDrawing* d, Wanted wanted, uint32_t colour,
-          double width, uint8_t cap) {
-    for (int16_t y = 0; y <= GRID_ROWS; y++) {
-        int16_t start = -1;
-        for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
-            bool on = x < GRID_COLUMNS && wanted(horizontal_edge(maze, x, y));
-            if (on && start < 0) {
-                start = x;
-            } else if (!on && start >= 0) {
-                piece(d, true, y - f->top, start - f->left, x - f->left, cap, colour, width);
-                start = -1;
+// The stretches of wall on one boundary of kind `kind`, from its start along the line: a
+// whole wall, or the stubs beside a door or an arch. Returns how many (0..2).
+int16_t wall_parts(int16_t kind, double parts[2][2]) {
+    switch (kind) {
+    case EDGE_WALL:
+        parts[0][0] = 0.0;
+        parts[0][1] = 1.0;
+        return 1;
+    case EDGE_DOOR:
+        parts[0][0] = 0.0;
+        parts[0][1] = DOOR_FROM;
+        parts[1][0] = DOOR_TO;
+        parts[1][1] = 1.0;
+        return 2;
+    case EDGE_ARCH:
+        parts[0][0] = 0.0;
+        parts[0][1] = ARCH_FROM;
+        parts[1][0] = ARCH_TO;
+        parts[1][1] = 1.0;
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// One stretch of wall from a to b (in frame cells along the line). Its square caps reach half
+// the wall's width past each end, which closes the corners where walls meet; at the edge of
+// an opening (an end between corners) the line stops short so that the cap ends there.
+void wall_stretch(MapDrawing* d, bool horizontal, double at, double a, double b) {
+    double from = a == std::floor(a) ? a : a + WALL_WIDTH / 2;
+    double to = b == std::floor(b) ? b : b - WALL_WIDTH / 2;
+    piece(d, KIND_WALL, horizontal, at, from, to, CAP_SQUARE, INK, WALL_WIDTH);
+}
+
+// The walls along one boundary line, each straight stretch one line: runs of walls and the
+// stubs of the doors and arches between them, joined where they touch.
+void wall_line(const MapMaze* maze, const MapFrame* f, MapDrawing* d, bool horizontal, int16_t line,
+               int16_t sight) {
+    int16_t length = horizontal ? GRID_COLUMNS : GRID_ROWS;
+    double offset = horizontal ? f->left : f->top;
+    double at = line - (horizontal ? f->top : f->left);
+    double open_from = -1.0; // the start of the stretch being gathered; < 0: none
+    double open_to = -1.0;
+    for (int16_t k = 0; k < length; k++) {
+        double parts[2][2];
+        int16_t count = wall_parts(drawn(boundary(maze, horizontal, line, k), sight), parts);
+        for (int16_t n = 0; n < count; n++) {
+            double a = k + parts[n][0] - offset;
+            double b = k + parts[n][1] - offset;
+            if (open_from >= -0.5 && open_to == a) {
+                open_to = b;
+                continue;
             }
+            if (open_from >= -0.5) {
+                wall_stretch(d, horizontal, at, open_from, open_to);
+            }
+            open_from = a;
+            open_to = b;
         }
     }
-    for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
-        int16_t start = -1;
-        for (int16_t y = 0; y <= GRID_ROWS; y++) {
-            bool on = y < GRID_ROWS && wanted(vertical_edge(maze, x, y));
-            if (on && start < 0) {
-                start = y;
-            } else if (!on && start >= 0) {
-                piece(d, false, x - f->left, start - f->top, y - f->top, cap, colour, width);
-                start = -1;
-            }
+    if (open_from >= -0.5) {
+        wall_stretch(d, horizontal, at, open_from, open_to);
+    }
+}
+
+// The faint cell grid: every boundary beside a listed cell, runs along each line as one line.
+void grid_line(const MapMaze* maze, const MapFrame* f, MapDrawing* d, bool horizontal,
+               int16_t line) {
+    int16_t length = horizontal ? GRID_COLUMNS : GRID_ROWS;
+    double offset = horizontal ? f->left : f->top;
+    double at = line - (horizontal ? f->top : f->left);
+    int16_t start = -1;
+    for (int16_t k = 0; k <= length; k++) {
+        bool on = k < length && boundary(maze, horizontal, line, k).kind != EDGE_NONE;
+        if (on && start < 0) {
+            start = k;
+        } else if (!on && start >= 0) {
+            piece(d, KIND_GRID, horizontal, at, start - offset, k - offset, CAP_BUTT, GRID_INK,
+                  GRID_WIDTH);
+            start = -1;
         }
     }
 }
 
-// A door or an arch on one boundary: wall stubs from both corners, then the symbol.
+// The symbol of a door (a box across the boundary) or an arch (two jamb ticks) on the
+// boundary that starts at `from` along the line at `at`; the wall stubs beside it are walls.
 void symbol(MapDrawing* d, bool horizontal, double at, double from, int16_t kind) {
     if (kind == EDGE_DOOR) {
-        piece(d, horizontal, at, from, from + DOOR_FROM, CAP_BUTT, INK, WALL_WIDTH);
-        piece(d, horizontal, at, from + DOOR_TO, from + 1.0, CAP_BUTT, INK, WALL_WIDTH);
         double a = from + DOOR_FROM;
         double b = from + DOOR_TO;
         double c = at - DOOR_DEPTH;
         double e = at + DOOR_DEPTH;
         if (horizontal) {
-            add(d, SHAPE_RECT, CAP_BUTT, PAPER, a, c, b, e, 0.0);
-            add(d, SHAPE_FRAME, CAP_BUTT, INK, a, c, b, e, DOOR_LINE);
+            add(d, KIND_DOOR, SHAPE_RECT, CAP_BUTT, PAPER, a, c, b, e, 0.0);
+            add(d, KIND_DOOR, SHAPE_FRAME, CAP_BUTT, INK, a, c, b, e, DOOR_LINE);
         } else {
-            add(d, SHAPE_RECT, CAP_BUTT, PAPER, c, a, e, b, 0.0);
-            add(d, SHAPE_FRAME, CAP_BUTT, INK, c, a, e, b, DOOR_LINE);
+            add(d, KIND_DOOR, SHAPE_RECT, CAP_BUTT, PAPER, c, a, e, b, 0.0);
+            add(d, KIND_DOOR, SHAPE_FRAME, CAP_BUTT, INK, c, a, e, b, DOOR_LINE);
         }
         return;
     }
-    piece(d, horizontal, at, from, from + ARCH_FROM, CAP_BUTT, INK, WALL_WIDTH);
-    piece(d, horizontal, at, from + ARCH_TO, from + 1.0, CAP_BUTT, INK, WALL_WIDTH);
     for (double jamb : {from + ARCH_FROM, from + ARCH_TO}) {
         if (horizontal) {
-            add(d, SHAPE_LINE, CAP_BUTT, INK, jamb, at - JAMB_DEPTH, jamb, at + JAMB_DEPTH,
-                JAMB_WIDTH);
+            add(d, KIND_ARCH, SHAPE_LINE, CAP_BUTT, INK, jamb, at - JAMB_DEPTH, jamb,
+                at + JAMB_DEPTH, JAMB_WIDTH);
         } else {
-            add(d, SHAPE_LINE, CAP_BUTT, INK, at - JAMB_DEPTH, jamb, at + JAMB_DEPTH, jamb,
-                JAMB_WIDTH);
+            add(d, KIND_ARCH, SHAPE_LINE, CAP_BUTT, INK, at - JAMB_DEPTH, jamb, at + JAMB_DEPTH,
+                jamb, JAMB_WIDTH);
         }
     }
 }
 
-void draw_print(const MapMaze* maze, const MapFrame* f, int16_t grid, MapDrawing* d) {
-    add(d, SHAPE_RECT, CAP_BUTT, PAPER, 0.0, 0.0, f->columns, f->rows, 0.0);
-    if (grid) {
-        runs(
-            maze, f, d, [](MapEdge e) { return e.kind != EDGE_NONE; }, GRID_INK, GRID_WIDTH,
-            CAP_BUTT);
-    }
-    runs(
-        maze, f, d, [](MapEdge e) { return e.kind == EDGE_WALL; }, INK, WALL_WIDTH, CAP_SQUARE);
+// Every door symbol of the map, then every arch symbol.
+void symbols(const MapMaze* maze, const MapFrame* f, MapDrawing* d, int16_t kind, int16_t sight) {
     for (int16_t y = 0; y <= GRID_ROWS; y++) {
         for (int16_t x = 0; x < GRID_COLUMNS; x++) {
-            MapEdge e = horizontal_edge(maze, x, y);
-            if (e.kind == EDGE_DOOR || e.kind == EDGE_ARCH) {
-                symbol(d, true, y - f->top, x - f->left, e.kind);
+            if (drawn(boundary(maze, true, y, x), sight) == kind) {
+                symbol(d, true, y - f->top, x - f->left, kind);
             }
         }
     }
     for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
         for (int16_t y = 0; y < GRID_ROWS; y++) {
-            MapEdge e = vertical_edge(maze, x, y);
-            if (e.kind == EDGE_DOOR || e.kind == EDGE_ARCH) {
-                symbol(d, false, x - f->left, y - f->top, e.kind);
+            if (drawn(boundary(maze, false, x, y), sight) == kind) {
+                symbol(d, false, x - f->left, y - f->top, kind);
             }
         }
     }
 }
 
-void draw_route(const MapRoute* route, const MapFrame* f, uint32_t colour, double width,
-                MapDrawing* d) {
+void draw_print(const MapMaze* maze, const MapFrame* f, const MapDrawOptions* o, MapDrawing* d) {
+    add(d, KIND_BACKGROUND, SHAPE_RECT, CAP_BUTT, PAPER, 0.0, 0.0, d->width, d->height, 0.0);
+    // The floor: the listed cells, runs along each row as one rectangle.
+    for (int16_t y = 0; y < GRID_ROWS; y++) {
+        int16_t start = -1;
+        for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
+            bool on = x < GRID_COLUMNS && map_listed(maze, x, y);
+            if (on && start < 0) {
+                start = x;
+            } else if (!on && start >= 0) {
+                add(d, KIND_FLOOR, SHAPE_RECT, CAP_BUTT, PAPER, start - f->left, y - f->top,
+                    x - f->left, y + 1 - f->top, 0.0);
+                start = -1;
+            }
+        }
+    }
+    if (o->grid) {
+        for (int16_t y = 0; y <= GRID_ROWS; y++) {
+            grid_line(maze, f, d, true, y);
+        }
+        for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
+            grid_line(maze, f, d, false, x);
+        }
+    }
+    for (int16_t y = 0; y <= GRID_ROWS; y++) {
+        wall_line(maze, f, d, true, y, o->sight_walls);
+    }
+    for (int16_t x = 0; x <= GRID_COLUMNS; x++) {
+        wall_line(maze, f, d, false, x, o->sight_walls);
+    }
+    symbols(maze, f, d, EDGE_DOOR, o->sight_walls);
+    symbols(maze, f, d, EDGE_ARCH, o->sight_walls);
+}
+
+// The colours of the route, the markers and the words, by style.
+struct Inks {
+    uint32_t route;
+    double route_width;
+    uint32_t marker;
+    uint32_t words;
+    uint32_t legend_words;
+};
+
+Inks inks_of(int16_t style) {
+    if (style == STYLE_SCREEN) {
+        return Inks{palette_colour(SCREEN_ROUTE_COLOR), SCREEN_ROUTE_WIDTH,
+                    palette_colour(SCREEN_MARKER_COLOR), palette_colour(COLOR_BLACK),
+                    palette_colour(COLOR_WHITE)};
+    }
+    return Inks{ROUTE_INK, ROUTE_WIDTH, MARKER_INK, INK, INK};
+}
+
+// The route's steps from the centre of one cell to the next, at (x0, y0) the first cell's
+// top-left corner.
+void draw_route(const MapRoute* route, const MapFrame* f, const Inks& inks, MapDrawing* d) {
     if (route == nullptr || route->length < 0) {
         return;
     }
     for (int16_t k = 0; k < route->length; k++) {
         MapCell a = route->cells[k];
         MapCell b = route->cells[k + 1];
-        add(d, SHAPE_LINE, CAP_ROUND, colour, a.x - f->left + 0.5, a.y - f->top + 0.5,
-            b.x - f->left + 0.5, b.y - f->top + 0.5, width);
+        add(d, KIND_ROUTE, SHAPE_LINE, CAP_ROUND, inks.route, a.x - f->left + 0.5,
+            a.y - f->top + 0.5, b.x - f->left + 0.5, b.y - f->top + 0.5, inks.route_width);
     }
     if (route->length == 0) {
         MapCell a = route->cells[0];
-        add(d, SHAPE_LINE, CAP_ROUND, colour, a.x - f->left + 0.5, a.y - f->top + 0.5,
-            a.x - f->left + 0.5, a.y - f->top + 0.5, width);
+        add(d, KIND_ROUTE, SHAPE_LINE, CAP_ROUND, inks.route, a.x - f->left + 0.5,
+            a.y - f->top + 0.5, a.x - f->left + 0.5, a.y - f->top + 0.5, inks.route_width);
+    }
+}
+
+void start_marker(MapDrawing* d, double cx, double cy, uint32_t colour) {
+    add(d, KIND_START, SHAPE_DISC, CAP_BUTT, colour, cx, cy, MARKER_RADIUS, 0.0, 0.0);
+}
+
+void exit_marker(MapDrawing* d, double cx, double cy, uint32_t colour) {
+    add(d, KIND_EXIT, SHAPE_RING, CAP_BUTT, colour, cx, cy, MARKER_RADIUS, 0.0, RING_WIDTH);
+}
+
+// The start disc in the route's first cell or the given start, the exit ring in the route's
+// last cell or the given exit.
+void draw_markers(const MapRoute* route, const MapKey* key, const MapFrame* f, const Inks& inks,
+                  MapDrawing* d) {
+    bool routed = route != nullptr && route->length >= 0;
+    bool start = routed || (key != nullptr && key->start_given);
+    bool exit = routed || (key != nullptr && key->exit_given);
+    if (start) {
+        MapCell c = routed ? route->cells[0] : key->start;
+        start_marker(d, c.x - f->left + 0.5, c.y - f->top + 0.5, inks.marker);
+    }
+    if (exit) {
+        MapCell c = routed ? route->cells[route->length] : key->exit;
+        exit_marker(d, c.x - f->left + 0.5, c.y - f->top + 0.5, inks.marker);
+    }
+}
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+int32_t characters(const char* text) {
+    int32_t n = 0;
+    for (const char* p = text; *p != '\0'; p++) {
+        n += (static_cast<unsigned char>(*p) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return n;
+}
+
+// How wide a text of n characters is at height 1, as a painter's sans-serif font sets it on
+// average; a painter that measures the real width shrinks the text further where needed.
+constexpr double CHARACTER_WIDTH = 0.6;
+
+void text(MapDrawing* d, uint8_t kind, uint8_t anchor, uint32_t colour, double x, double y,
+          double height, double widest, const char* words) {
+    if (d->text_count >= MAP_MAX_TEXTS || d->count >= MAP_MAX_PRIMITIVES) {
+        return;
+    }
+    MapText& t = d->texts[d->text_count++];
+    snprintf(t.text, sizeof t.text, "%s", words);
+    add(d, kind, SHAPE_TEXT, anchor, colour, x, y, widest, 0.0, height);
+}
+
+// A label centred in its cell, as high as fits the cell's width.
+void cell_text(MapDrawing* d, const MapFrame* f, MapCell c, const char* words, uint32_t colour) {
+    int32_t n = characters(words);
+    double height = LABEL_HEIGHT;
+    if (n > 0 && LABEL_WIDTH / (CHARACTER_WIDTH * n) < height) {
+        height = LABEL_WIDTH / (CHARACTER_WIDTH * n);
+    }
+    text(d, KIND_LABEL, TEXT_CENTRED, colour, c.x - f->left + 0.5, c.y - f->top + 0.5, height,
+         LABEL_WIDTH, words);
+}
+
+// The labels in the file's order, a cell's number before its label, then the numbers of
+// the cells without a label, in number order.
+void draw_labels(const MapKey* key, const MapFrame* f, const Inks& inks, MapDrawing* d) {
+    if (key == nullptr) {
+        return;
+    }
+    auto number_of = [key](MapCell c) {
+        for (int16_t k = 0; k < key->number_count; k++) {
+            if (key->numbers[k].cell.x == c.x && key->numbers[k].cell.y == c.y) {
+                return key->numbers[k].number;
+            }
+        }
+        return int16_t{0};
+    };
+    for (int16_t k = 0; k < key->label_count; k++) {
+        const MapLabel& l = key->labels[k];
+        char words[sizeof(MapText::text)];
+        int16_t number = number_of(l.cell);
+        if (number > 0) {
+            snprintf(words, sizeof words, "%d %s", number, l.text);
+        } else {
+            snprintf(words, sizeof words, "%s", l.text);
+        }
+        cell_text(d, f, l.cell, words, inks.words);
+    }
+    for (int16_t k = 0; k < key->number_count; k++) {
+        const MapNumber& n = key->numbers[k];
+        bool labelled = false;
+        for (int16_t j = 0; j < key->label_count && !labelled; j++) {
+            labelled = key->labels[j].cell.x == n.cell.x && key->labels[j].cell.y == n.cell.y;
+        }
+        if (!labelled) {
+            char words[8];
+            snprintf(words, sizeof words, "%d", n.number);
+            cell_text(d, f, n.cell, words, inks.words);
+        }
+    }
+}
+
+// The legend: a column of samples beside the map, each with its word, and the scale bar.
+const char* const LEGEND_WORDS[] = {"wall", "door", "arch", "open", "route", "start", "exit"};
+constexpr int16_t LEGEND_ENTRIES = 7;
+
+double legend_width(const MapKey* key) {
+    int32_t widest = 5; // "route", "start"
+    std::string scale = std::string("1 cell = ") + key->scale;
+    double words = LEGEND_TEXT * CHARACTER_WIDTH * widest;
+    if (key->scale[0] != '\0') {
+        words = std::fmax(words, LEGEND_TEXT * CHARACTER_WIDTH * characters(scale.c_str()));
+    }
+    return LEGEND_PAD + 1.0 + LEGEND_PAD + words + LEGEND_PAD;
+}
+
+double legend_height(const MapKey* key) {
+    int16_t rows = static_cast<int16_t>(LEGEND_ENTRIES + (key->scale[0] != '\0' ? 1 : 0));
+    return LEGEND_PAD + rows * LEGEND_ROW + LEGEND_PAD;
+}
+
+// A sample of one side of the screen style: the floor of a cell's top half, and the side
+// along its top edge as the plan view draws it, with its door or arch mark from the plan
+// view's tables, a pixel a tenth of a cell.
+void screen_sample(MapDrawing* d, double x, double y, int16_t code) {
+    auto pixel = [d, x, y](uint8_t kind, int16_t colour, double dx, double dy, double w, double h) {
+        add(d, kind, SHAPE_RECT, CAP_BUTT, palette_colour(colour), x + dx / CELL_SIZE,
+            y + dy / CELL_SIZE, x + (dx + w) / CELL_SIZE, y + (dy + h) / CELL_SIZE, 0.0);
+    };
+    pixel(KIND_FLOOR, COLOR_YELLOW, 0, 0, CELL_SIZE, CELL_SIZE / 2);
+    if (code == SIDE_OPEN) {
+        return;
+    }
+    pixel(KIND_WALL, COLOR_LIGHT_GREY, 0, 0, CELL_SIZE + 1, 1);
+    if (code == SIDE_DOOR) {
+        for (const PixelOffset& o : DoorPixels[NORTH]) {
+            pixel(KIND_DOOR, COLOR_LIGHT_BLUE, o.dx, o.dy, 1, 1);
+        }
+    } else if (code == SIDE_ARCH) {
+        for (const PixelOffset& o : ArchPixels[NORTH]) {
+            pixel(KIND_ARCH, COLOR_RED, o.dx, o.dy, 1, 1);
+        }
+    }
+}
+
+void draw_legend(const MapKey* key, const MapDrawOptions* o, const MapFrame* f, const Inks& inks,
+                 MapDrawing* d) {
+    double left = f->columns + LEGEND_GAP;
+    double top = LEGEND_GAP;
+    double width = legend_width(key);
+    double height = legend_height(key);
+    add(d, KIND_LEGEND, SHAPE_FRAME, CAP_BUTT, inks.legend_words, left, top, left + width,
+        top + height, LEGEND_LINE);
+    double x = left + LEGEND_PAD;
+    double words_x = x + 1.0 + LEGEND_PAD;
+    static const int16_t SCREEN_CODES[] = {SIDE_WALL, SIDE_DOOR, SIDE_ARCH, SIDE_OPEN};
+    static const int16_t PRINT_KINDS[] = {EDGE_WALL, EDGE_DOOR, EDGE_ARCH, EDGE_GAP};
+    for (int16_t k = 0; k < LEGEND_ENTRIES; k++) {
+        double row_top = top + LEGEND_PAD + k * LEGEND_ROW;
+        double middle = row_top + LEGEND_ROW / 2;
+        if (k < 4 && o->style == STYLE_SCREEN) {
+            screen_sample(d, x, middle - 0.15, SCREEN_CODES[k]);
+        } else if (k < 4) {
+            if (o->grid) {
+                piece(d, KIND_GRID, true, middle, x, x + 1.0, CAP_BUTT, GRID_INK, GRID_WIDTH);
+            }
+            double parts[2][2];
+            int16_t count = wall_parts(PRINT_KINDS[k], parts);
+            for (int16_t n = 0; n < count; n++) {
+                wall_stretch(d, true, middle, x + parts[n][0], x + parts[n][1]);
+            }
+            if (PRINT_KINDS[k] == EDGE_DOOR || PRINT_KINDS[k] == EDGE_ARCH) {
+                symbol(d, true, middle, x, PRINT_KINDS[k]);
+            }
+        } else if (k == 4) {
+            add(d, KIND_ROUTE, SHAPE_LINE, CAP_ROUND, inks.route, x + 0.1, middle, x + 0.9, middle,
+                inks.route_width);
+        } else if (k == 5) {
+            start_marker(d, x + 0.5, middle, inks.marker);
+        } else {
+            exit_marker(d, x + 0.5, middle, inks.marker);
+        }
+        text(d, KIND_LEGEND, TEXT_LEFT, inks.legend_words, words_x, middle, LEGEND_TEXT,
+             width - (words_x - left) - LEGEND_PAD / 2, LEGEND_WORDS[k]);
+    }
+    if (key->scale[0] != '\0') {
+        // A bar one cell long with a tick at each end, and its words beneath it.
+        double row_top = top + LEGEND_PAD + LEGEND_ENTRIES * LEGEND_ROW;
+        double bar = row_top + LEGEND_ROW * 0.3;
+        add(d, KIND_LEGEND, SHAPE_LINE, CAP_BUTT, inks.legend_words, x, bar, x + 1.0, bar,
+            SCALE_WIDTH);
+        for (double end : {x, x + 1.0}) {
+            add(d, KIND_LEGEND, SHAPE_LINE, CAP_BUTT, inks.legend_words, end, bar - SCALE_TICK, end,
+                bar + SCALE_TICK, SCALE_WIDTH);
+        }
+        std::string words = std::string("1 cell = ") + key->scale;
+        text(d, KIND_LEGEND, TEXT_LEFT, inks.legend_words, x, row_top + LEGEND_ROW * 0.72,
+             LEGEND_TEXT, width - 2 * LEGEND_PAD, words.c_str());
     }
 }
 
 } // namespace
+
+const char* map_kind_name(uint8_t kind) {
+    static const char* const NAMES[KIND_COUNT] = {
+        "", "floor", "grid", "wall", "door", "arch", "route", "start", "exit", "label", "legend"};
+    return kind < KIND_COUNT ? NAMES[kind] : "";
+}
 
 void map_frame(const MapMaze* maze, int16_t whole, MapFrame* frame) {
     if (whole || maze->count == 0) {
@@ -303,17 +631,37 @@ void map_frame(const MapMaze* maze, int16_t whole, MapFrame* frame) {
 
 void map_draw(const MapMaze* maze, const MapFrame* frame, const MapDrawOptions* options,
               MapDrawing* drawing) {
+    const MapKey* key = options->key;
+    bool legend = key != nullptr && key->legend;
+    drawing->map_width = frame->columns;
+    drawing->map_height = frame->rows;
     drawing->width = frame->columns;
     drawing->height = frame->rows;
+    if (legend) {
+        // Whole cells, so that a picture's pixels and the SVG's viewBox end on a cell.
+        drawing->width = std::ceil(frame->columns + LEGEND_GAP + legend_width(key) + LEGEND_GAP);
+        drawing->height =
+            std::fmax(frame->rows, std::ceil(LEGEND_GAP + legend_height(key) + LEGEND_GAP));
+    }
+    drawing->origin_x = frame->left;
+    drawing->origin_y = frame->top;
     drawing->count = 0;
+    drawing->text_count = 0;
+    drawing->crisp = options->style == STYLE_SCREEN ? -1 : 0;
+    Inks inks = inks_of(options->style);
     if (options->style == STYLE_SCREEN) {
-        drawing->crisp = -1;
         draw_screen(maze, frame, drawing);
-        draw_route(options->route, frame, palette_colour(SCREEN_ROUTE_COLOR), SCREEN_ROUTE_WIDTH,
-                   drawing);
     } else {
-        drawing->crisp = 0;
-        draw_print(maze, frame, options->grid, drawing);
-        draw_route(options->route, frame, ROUTE_INK, ROUTE_WIDTH, drawing);
+        draw_print(maze, frame, options, drawing);
+    }
+    draw_route(options->route, frame, inks, drawing);
+    draw_markers(options->route, key, frame, inks, drawing);
+    draw_labels(key, frame, inks, drawing);
+    drawing->map_count = drawing->count;
+    if (legend) {
+        draw_legend(key, options, frame, inks, drawing);
+        for (int32_t i = drawing->map_count; i < drawing->count; i++) {
+            drawing->items[i].in_legend = -1;
+        }
     }
 }

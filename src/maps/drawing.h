@@ -7,6 +7,7 @@
 // plan view's tables, pixel for pixel at 10 pixels a cell.
 #pragma once
 #include "maps/analysis.h"
+#include "maps/mapkey.h"
 #include "maps/mapmaze.h"
 
 #include <cstdint>
@@ -30,10 +31,35 @@ struct MapFrame {
 void map_frame(const MapMaze* maze, int16_t whole, MapFrame* frame);
 
 enum MapShape : uint8_t {
-    SHAPE_RECT = 0, // filled: corners (x1, y1) and (x2, y2)
-    SHAPE_LINE = 1, // stroked from (x1, y1) to (x2, y2), `width` wide
-    SHAPE_FRAME = 2 // a rectangle's outline, stroked `width` wide along its edges
+    SHAPE_RECT = 0,  // filled: corners (x1, y1) and (x2, y2)
+    SHAPE_LINE = 1,  // stroked from (x1, y1) to (x2, y2), `width` wide
+    SHAPE_FRAME = 2, // a rectangle's outline, stroked `width` wide along its edges
+    SHAPE_DISC = 3,  // filled circle: centre (x1, y1), radius x2
+    SHAPE_RING = 4,  // a circle's outline: centre (x1, y1), radius x2, stroked `width` wide
+    SHAPE_TEXT = 5,  // the drawing's next text (texts in painting order), centred on (x1, y1),
+                     // `width` high, and at most x2 wide (a painter shrinks it to that)
 };
+
+// What a primitive shows, for painters that keep the kinds apart (the SVG's groups). The
+// names are map_kind_name's.
+enum MapKind : uint8_t {
+    KIND_BACKGROUND = 0, // the paper, or the screen's black and dark grey
+    KIND_FLOOR = 1,
+    KIND_GRID = 2,
+    KIND_WALL = 3,
+    KIND_DOOR = 4,
+    KIND_ARCH = 5,
+    KIND_ROUTE = 6,
+    KIND_START = 7,
+    KIND_EXIT = 8,
+    KIND_LABEL = 9,
+    KIND_LEGEND = 10, // the legend's own frame and words; its samples have their own kinds
+    KIND_COUNT = 11,
+};
+
+// "floor", "grid", "wall", "door", "arch", "route", "start", "exit", "label", "legend"; "" for
+// the background.
+const char* map_kind_name(uint8_t kind);
 
 enum MapCap : uint8_t {
     CAP_BUTT = 0,
@@ -41,11 +67,26 @@ enum MapCap : uint8_t {
     CAP_ROUND = 2,
 };
 
+// How far the print style's walls reach past the boundary they stand on, across it and past
+// its ends (half a wall's width), in cells.
+constexpr double MAP_WALL_REACH = 0.06;
+
+// A text's `cap`: where (x1, y1) lies on it. Either way y1 is the middle of its height.
+enum MapAnchor : uint8_t {
+    TEXT_CENTRED = 0,
+    TEXT_LEFT = 1, // its left end
+};
+
+// Text on a baseline at (y1 + TEXT_BASELINE * height), as every painter sets it.
+constexpr double TEXT_BASELINE = 0.35;
+
 struct MapPrimitive {
     uint8_t shape;
     uint8_t cap;
-    uint32_t colour; // 0xRRGGBB
-    double x1;       // cell units, from the frame's top-left corner, y down
+    uint8_t kind;
+    int8_t in_legend; // -1: a sample in the legend beside the map
+    uint32_t colour;  // 0xRRGGBB
+    double x1;        // cell units, from the frame's top-left corner, y down
     double y1;
     double x2;
     double y2;
@@ -55,21 +96,41 @@ struct MapPrimitive {
 // The pixels a cell of a map picture unless the user asks for another size.
 constexpr int32_t MAP_DEFAULT_PPG = 100;
 
-// The most any maze can need in either style (the screen style's marks are the most).
-constexpr int32_t MAP_MAX_PRIMITIVES = 72000;
+// The most any maze can need in either style (the screen style's marks are the most), with a
+// label in every cell and the legend.
+constexpr int32_t MAP_MAX_PRIMITIVES = 75000;
+// A label in every cell, and the legend's words.
+constexpr int32_t MAP_MAX_TEXTS = MAXNODES + 16;
+
+struct MapText {
+    char text[MAP_TEXT_SIZE]; // UTF-8
+};
 
 struct MapDrawing {
-    double width;  // in cells: the frame's columns
-    double height; // and rows
+    double width;  // in cells: the frame's columns (and the legend's beside them)
+    double height; // and rows (or the legend's, when it is higher)
     int16_t crisp; // -1: whole pixels at 10 pixels a cell, to be drawn without smoothing
     int32_t count;
     MapPrimitive items[MAP_MAX_PRIMITIVES];
+    // The map without the legend: the frame's columns and rows, and the primitives before the
+    // legend's (which come last).
+    double map_width;
+    double map_height;
+    int32_t map_count;
+    // Where the drawing's (0, 0) lies on the grid: the frame's top-left cell.
+    int16_t origin_x;
+    int16_t origin_y;
+    int32_t text_count;
+    MapText texts[MAP_MAX_TEXTS];
 };
 
 struct MapDrawOptions {
     int16_t style;
-    int16_t grid;          // print style: -1 draws the faint cell grid
-    const MapRoute* route; // null: no route
+    int16_t grid;                // print style: -1 draws the faint cell grid
+    const MapRoute* route;       // null: no route
+    const MapKey* key = nullptr; // markers, labels, numbers and the legend; null: none
+    int16_t sight_walls = 0;     // print style: -1 draws the outline as a wall unless it is a
+                                 // door, as a Universal VTT file's walls have it
 };
 
 void map_draw(const MapMaze* maze, const MapFrame* frame, const MapDrawOptions* options,

@@ -61,7 +61,7 @@ std::string map_stats_json(const MapStats* s) {
     return stats(s).dump(2) + "\n";
 }
 
-std::string map_maze_json(const MapMaze* maze, const MapStats* s) {
+std::string map_maze_json(const MapMaze* maze, const MapStats* s, const MapKey* key) {
     static const char* const SIDE_NAMES[4] = {"north", "east", "south", "west"};
     ordered_json j;
     j["grid"] = ordered_json{{"columns", GRID_COLUMNS}, {"rows", GRID_ROWS}};
@@ -80,6 +80,26 @@ std::string map_maze_json(const MapMaze* maze, const MapStats* s) {
     }
     j["cells"] = cells;
     j["stats"] = stats(s);
+    if (key != nullptr) {
+        ordered_json labels = ordered_json::array();
+        for (int16_t k = 0; k < key->label_count; k++) {
+            ordered_json one = cell(key->labels[k].cell);
+            one["text"] = key->labels[k].text;
+            labels.push_back(one);
+        }
+        j["labels"] = labels;
+        static const char* const NUMBERED[] = {nullptr, "dead-ends", "junctions"};
+        const char* numbered =
+            key->numbering > 0 && key->numbering < 3 ? NUMBERED[key->numbering] : nullptr;
+        j["numbered"] = numbered == nullptr ? ordered_json(nullptr) : ordered_json(numbered);
+        ordered_json numbers = ordered_json::array();
+        for (int16_t k = 0; k < key->number_count; k++) {
+            ordered_json one = cell(key->numbers[k].cell);
+            one["number"] = key->numbers[k].number;
+            numbers.push_back(one);
+        }
+        j["numbers"] = numbers;
+    }
     return j.dump(2) + "\n";
 }
 

@@ -421,8 +421,8 @@ TEST(MapCarve, AMutedThreadLeavesTheScreenAlone) {
 namespace {
 
 // The most primitives a maze can need: every cell listed with four arches (the screen style's
-// largest mark), and a route across the grid. Nothing may be dropped: the route, drawn last,
-// is still there.
+// largest mark), a route across the grid, a label in every cell and the legend with its scale
+// bar. Nothing may be dropped: the legend's words, drawn last, are all there.
 TEST(MapCapacity, TheFullestGridFitsTheList) {
     maze_reset();
     for (int16_t x = 0; x < GRID_COLUMNS; x++) {
@@ -437,19 +437,31 @@ TEST(MapCapacity, TheFullestGridFitsTheList) {
     auto route = std::make_unique<MapRoute>();
     ASSERT_TRUE(map_route(maze.get(), MapCell{0, 0}, MapCell{59, 44}, route.get()));
     EXPECT_EQ(route->length, 59 + 44);
+    auto key = std::make_unique<MapKey>();
+    MapKeyOptions options;
+    options.legend = -1;
+    std::string why;
+    ASSERT_EQ(map_key_make(&options, maze.get(), nullptr, key.get(), &why), KEY_MADE) << why;
+    snprintf(key->scale, sizeof key->scale, "25 mm");
+    for (int16_t k = 0; k < MAXNODES; k++) {
+        key->labels[k].cell = maze->order[k];
+        snprintf(key->labels[k].text, sizeof key->labels[k].text, "Room %d", k);
+    }
+    key->label_count = MAXNODES;
     MapFrame frame;
     map_frame(maze.get(), 0, &frame);
     auto drawing = std::make_unique<MapDrawing>();
     for (int16_t style : {int16_t{STYLE_SCREEN}, int16_t{STYLE_PRINT}}) {
         SCOPED_TRACE(style);
-        MapDrawOptions o{style, -1, route.get()};
+        MapDrawOptions o{style, -1, route.get(), key.get()};
         map_draw(maze.get(), &frame, &o, drawing.get());
         EXPECT_LT(drawing->count, MAP_MAX_PRIMITIVES);
+        // The labels, then the legend's seven words and the scale bar's.
+        EXPECT_EQ(drawing->text_count, MAXNODES + 8);
         const MapPrimitive& last = drawing->items[drawing->count - 1];
-        EXPECT_EQ(last.shape, SHAPE_LINE);
-        EXPECT_EQ(last.cap, CAP_ROUND); // a route segment: only the route has round ends
-        EXPECT_DOUBLE_EQ(last.x2, 59 - frame.left + 0.5);
-        EXPECT_DOUBLE_EQ(last.y2, 44 - frame.top + 0.5);
+        EXPECT_EQ(last.shape, SHAPE_TEXT);
+        EXPECT_EQ(last.kind, KIND_LEGEND);
+        EXPECT_STREQ(drawing->texts[drawing->text_count - 1].text, "1 cell = 25 mm");
     }
 }
 

@@ -245,18 +245,87 @@ struct Element {
     }
 };
 
-bool parsexml(const std::string& text, std::vector<Element>* elements) {
+// A wall path of the SVG, "M x y H x2" or "M x y V y2" in grid cells, as the line it lies on
+// and the stretch along it.
+struct WallPath {
+    char along; // 'h' (y = line) or 'v' (x = line)
+    double line;
+    double from;
+    double to;
+};
+
+bool readwall(const std::string& d, WallPath* w) {
+    std::istringstream in(d);
+    char m = 0;
+    char axis = 0;
+    double x = 0, y = 0, end = 0;
+    in >> m >> x >> y >> axis >> end;
+    if (in.fail() || m != 'M' || (axis != 'H' && axis != 'V')) {
+        return false;
+    }
+    std::string rest;
+    in >> rest;
+    if (!rest.empty()) {
+        return false;
+    }
+    if (axis == 'H') {
+        *w = WallPath{'h', y, std::min(x, end), std::max(x, end)};
+    } else {
+        *w = WallPath{'v', x, std::min(y, end), std::max(y, end)};
+    }
+    return true;
+}
+
+// The classes of the groups an SVG holds, the paths in its wall groups, and how many style
+// elements it has.
+struct SvgParts {
+    std::vector<Element> elements;
+    std::set<std::string> classes;
+    std::vector<WallPath> walls;
+    int styles = 0;
+};
+
+// Start and end tags with their nesting, to know which group a path lies in.
+bool parsesvg(const std::string& text, SvgParts* parts) {
+    struct State {
+        SvgParts* parts;
+        std::vector<std::string> open; // the classes of the open groups
+        bool bad_wall = false;
+    } state{parts, {}};
     GMarkupParser parser = {};
     parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar** keys,
                               const gchar** values, gpointer data, GError**) {
+        auto* st = static_cast<State*>(data);
         Element e{name, {}};
         for (int i = 0; keys[i] != nullptr; i++) {
             e.attributes.emplace_back(keys[i], values[i]);
         }
-        static_cast<std::vector<Element>*>(data)->push_back(e);
+        st->parts->elements.push_back(e);
+        std::string n = name;
+        if (n == "style") {
+            st->parts->styles++;
+        }
+        if (n == "g") {
+            st->open.push_back(e.attribute("class"));
+            st->parts->classes.insert(e.attribute("class"));
+        }
+        if (n == "path" && !st->open.empty() && st->open.back() == "wall") {
+            WallPath w;
+            if (readwall(e.attribute("d"), &w)) {
+                st->parts->walls.push_back(w);
+            } else {
+                st->bad_wall = true;
+            }
+        }
+    };
+    parser.end_element = [](GMarkupParseContext*, const gchar* name, gpointer data, GError**) {
+        auto* st = static_cast<State*>(data);
+        if (std::string(name) == "g") {
+            st->open.pop_back();
+        }
     };
     GMarkupParseContext* context =
-        g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, elements, nullptr);
+        g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, &state, nullptr);
     GError* error = nullptr;
     bool ok = g_markup_parse_context_parse(context, text.data(), static_cast<gssize>(text.size()),
                                            &error) &&
@@ -266,55 +335,75 @@ bool parsexml(const std::string& text, std::vector<Element>* elements) {
         g_error_free(error);
     }
     g_markup_parse_context_free(context);
+    EXPECT_FALSE(state.bad_wall) << "a wall that is not one straight run";
     return ok;
 }
 
-TEST_F(MapToolTest, SvgIsWellFormedAndItsWallsAreTheMazesWalls) {
-    ProcessRun o = map({"export", sampler, "map.svg", "--ppg=10"});
+TEST_F(MapToolTest, SvgInCellsWithGroupsByKindAndOnePathAWallRun) {
+    dir.write("labels.txt", "0,0 Entry\n4,1 Lair\n");
+    ProcessRun o = map({"export", sampler, "map.svg", "--ppg=10", "--route=2,0:1,2",
+                        "--labels=labels.txt", "--legend"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    std::vector<Element> elements;
-    ASSERT_TRUE(parsexml(read_file(dir.file("map.svg")), &elements));
-    ASSERT_FALSE(elements.empty());
-    EXPECT_EQ(elements[0].name, "svg");
-    EXPECT_EQ(elements[0].attribute("viewBox"), "0 0 70 50");
-    // The walls: black lines with square caps, one per straight run, "M x1 y1 L x2 y2" in
-    // pixels. Split into unit boundaries of the grid they must be exactly the sampler's
-    // walls, unset sides included, and the wall over open between (2,0) and (2,1).
-    std::set<std::tuple<char, int, int>> units; // ('h', line y, column) or ('v', line x, row)
-    int runs = 0;
-    for (const Element& e : elements) {
-        std::string style = e.attribute("style");
-        if (e.name != "path" || style.find("stroke-linecap:square") == std::string::npos ||
-            style.find("stroke:rgb(0%,0%,0%)") == std::string::npos) {
-            continue;
-        }
-        runs++;
-        char m = 0;
-        char l = 0;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        std::istringstream d(e.attribute("d"));
-        d >> m >> x1 >> y1 >> l >> x2 >> y2;
-        ASSERT_EQ(m, 'M');
-        ASSERT_EQ(l, 'L');
-        int ax = int(x1 / 10) - 1, ay = int(y1 / 10) - 1, bx = int(x2 / 10) - 1,
-            by = int(y2 / 10) - 1;
-        if (ay == by) {
-            for (int x = std::min(ax, bx); x < std::max(ax, bx); x++) {
-                units.insert({'h', ay, x});
-            }
-        } else {
-            ASSERT_EQ(ax, bx);
-            for (int y = std::min(ay, by); y < std::max(ay, by); y++) {
-                units.insert({'v', ax, y});
-            }
-        }
-    }
+    SvgParts svg;
+    ASSERT_TRUE(parsesvg(read_file(dir.file("map.svg")), &svg));
+    ASSERT_FALSE(svg.elements.empty());
+    EXPECT_EQ(svg.elements[0].name, "svg");
+    // The viewBox in cells of the grid: the listed cells span columns 0..4 and rows 0..2, and a
+    // margin of a cell makes the map 7 x 5 from cell (-1, -1); the legend widens it.
+    std::istringstream box(svg.elements[0].attribute("viewBox"));
+    double bx = 0, by = 0, bw = 0, bh = 0;
+    box >> bx >> by >> bw >> bh;
+    EXPECT_EQ(bx, -1);
+    EXPECT_EQ(by, -1);
+    EXPECT_GT(bw, 7);
+    EXPECT_GE(bh, 5);
+    EXPECT_EQ(svg.elements[0].attribute("width"), std::to_string(int(bw * 10)));
+    EXPECT_EQ(svg.styles, 1);
+    EXPECT_EQ(svg.classes, (std::set<std::string>{"floor", "grid", "wall", "door", "arch", "route",
+                                                  "start", "exit", "label", "legend"}));
+
+    // Without the legend's samples (the same map alone): every wall boundary of the sampler
+    // (unset sides and the wall over open between (2,0) and (2,1) included) lies wholly under
+    // one wall path; the middle of every other boundary under none; no two paths on one line
+    // touch, as they would had a straight run been left in pieces.
+    ProcessRun alone = map({"export", sampler, "alone.svg"});
+    ASSERT_EQ(alone.exit_code, 0) << alone.err;
+    SvgParts plain;
+    ASSERT_TRUE(parsesvg(read_file(dir.file("alone.svg")), &plain));
     const std::set<std::tuple<char, int, int>> walls = {
         {'h', 0, 0}, {'h', 0, 2}, {'h', 1, 2}, {'h', 1, 4}, {'h', 2, 0}, {'h', 2, 2}, {'h', 2, 4},
         {'v', 0, 1}, {'v', 1, 2}, {'v', 2, 2}, {'v', 3, 0}, {'v', 4, 1}, {'v', 5, 1},
     };
-    EXPECT_EQ(units, walls);
-    EXPECT_EQ(runs, 13);
+    // The other boundaries of listed cells: doors, arches, open sides, the byte 7.
+    const std::set<std::tuple<char, int, int>> others = {
+        {'h', 0, 1}, {'h', 1, 0}, {'h', 1, 1}, {'h', 2, 1}, {'h', 3, 1}, {'v', 0, 0},
+        {'v', 1, 0}, {'v', 2, 0}, {'v', 1, 1}, {'v', 2, 1}, {'v', 3, 1},
+    };
+    auto covered = [&](char along, double line, double from, double to) {
+        for (const WallPath& w : plain.walls) {
+            if (w.along == along && w.line == line && w.from <= from + 1e-9 && w.to >= to - 1e-9) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& [along, line, at] : walls) {
+        EXPECT_TRUE(covered(along, line, at, at + 1)) << along << " " << line << " " << at;
+    }
+    for (const auto& [along, line, at] : others) {
+        EXPECT_FALSE(covered(along, line, at + 0.45, at + 0.55))
+            << along << " " << line << " " << at;
+    }
+    for (size_t a = 0; a < plain.walls.size(); a++) {
+        for (size_t b = a + 1; b < plain.walls.size(); b++) {
+            const WallPath& p = plain.walls[a];
+            const WallPath& q = plain.walls[b];
+            if (p.along == q.along && p.line == q.line) {
+                EXPECT_TRUE(p.to < q.from || q.to < p.from)
+                    << "two paths touch on " << p.along << " " << p.line;
+            }
+        }
+    }
 }
 
 nlohmann::json readjson(const std::string& path) {
@@ -405,20 +494,53 @@ TEST_F(MapToolTest, JsonForPrograms) {
     EXPECT_EQ(j["stats"]["dead_ends"], 3);
 }
 
-// pdfinfo's "Pages:" and the first page's size, and the text pdftotext finds.
+// The dark runs along row y of a picture: their middles, in pixels.
+std::vector<double> darkruns(const Picture& p, int y) {
+    std::vector<double> middles;
+    int start = -1;
+    for (int x = 0; x <= p.width; x++) {
+        bool dark = x < p.width && std::get<0>(p.at(x, y)) < 128;
+        if (dark && start < 0) {
+            start = x;
+        } else if (!dark && start >= 0) {
+            middles.push_back((start + x - 1) / 2.0);
+            start = -1;
+        }
+    }
+    return middles;
+}
+
+// pdfinfo's "Pages:" and the first page's size, and the text pdftotext finds. The sheets are
+// worked out by hand: a sheet's printed part is the paper less a margin of 36 points each way,
+// its neighbour's begins half a cell before its end, and a sheet is printed when a listed cell
+// (or its walls, a tenth of a cell around it) reaches into it. The sampler's map is 7 x 5
+// cells, its listed cells in the map's columns 1..3 and 5, rows 1..3.
 TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
     struct Case {
         std::vector<std::string> options;
         int pages;
         const char* size; // pdfinfo's page size
         std::vector<std::string> labels;
+        std::vector<std::string> left_out;
     };
     const Case cases[] = {
-        {{}, 1, "841.89 x 595.276 pts (A4)", {}}, // wider than high: landscape
-        {{"--paper=letter"}, 1, "792 x 612 pts (letter)", {}},
-        {{"--cell=2in"}, 3, "595.276 x 841.89 pts (A4)", {"A1 of 3 × 1", "C1 of 3 × 1"}},
-        {{"--cell=3in"}, 8, "595.276 x 841.89 pts (A4)", {"B2 of 4 × 2", "D1 of 4 × 2"}},
-        {{"--cell=76.2mm", "--paper=letter"}, 8, "612 x 792 pts (letter)", {"A2 of 4 × 2"}},
+        {{}, 1, "841.89 x 595.276 pts (A4)", {}, {}}, // wider than high: landscape
+        {{"--paper=letter"}, 1, "792 x 612 pts (letter)", {}, {}},
+        // 1008 x 720 points: three sheets across, the third all margin.
+        {{"--cell=2in"}, 3, "595.276 x 841.89 pts (A4)", {"A1 of 3 × 1", "B1 of 3 × 1"}, {"C1"}},
+        // Upright 4 x 2 would print 6; turned, 3 x 3 prints A1, B1, A2, B2, A3.
+        {{"--cell=3in"},
+         6,
+         "841.89 x 595.276 pts (A4)",
+         {"A1 of 3 × 3", "B2 of 3 × 3", "A3 of 3 × 3"},
+         {"C1", "C2", "B3", "C3"}},
+        // On letter upright 4 x 2 prints all 8; turned, 3 x 3 prints all but C3: as many, and
+        // upright is taken.
+        {{"--cell=76.2mm", "--paper=letter"},
+         9,
+         "612 x 792 pts (letter)",
+         {"A1 of 4 × 2", "C2 of 4 × 2", "D2 of 4 × 2"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.empty() ? "fitted" : c.options[0]);
@@ -438,21 +560,59 @@ TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
         for (const std::string& label : c.labels) {
             EXPECT_NE(text.out.find(label), std::string::npos) << label << " in " << text.out;
         }
+        for (const std::string& name : c.left_out) {
+            EXPECT_EQ(text.out.find(name), std::string::npos) << name << " in " << text.out;
+        }
+        if (!c.labels.empty()) {
+            // The assembly sheet comes first and names the printed sheets.
+            ProcessRun first = spawn("pdftotext", {"-f", "1", "-l", "1", "map.pdf", "-"});
+            EXPECT_NE(first.out.find("Assembly"), std::string::npos) << first.out;
+            EXPECT_NE(first.out.find("A1"), std::string::npos) << first.out;
+            EXPECT_EQ(first.out.find("A1 of "), std::string::npos) << first.out;
+        }
     }
-    // A tiled sheet: crop marks in the margin at the corners of the printed part, the map's
-    // first wall inside it. Rendered at 288 dots per inch, four pixels a point.
+    // 2 inches a cell on A4: 144 points a cell, a printed part 523.28 points wide, and the
+    // second sheet's part of the map begins 72 points before the first one's ends, at 451.28.
     ASSERT_EQ(map({"export", sampler, "map.pdf", "--cell=2in"}).exit_code, 0);
-    ASSERT_EQ(
-        spawn("pdftoppm", {"-png", "-r", "288", "-f", "1", "-l", "1", "map.pdf", "page"}).exit_code,
-        0);
-    Picture page = readpng(dir.file("page-1.png"));
-    ASSERT_TRUE(page.read);
-    auto dark = [&](int x, int y) { return std::get<0>(page.at(4 * x, 4 * y)) < 128; };
+    ASSERT_EQ(spawn("pdftoppm", {"-png", "-r", "144", "map.pdf", "page"}).exit_code, 0);
+    Picture assembly = readpng(dir.file("page-1.png"));
+    Picture first = readpng(dir.file("page-2.png"));
+    Picture second = readpng(dir.file("page-3.png"));
+    ASSERT_TRUE(assembly.read && first.read && second.read);
+    auto dark = [&](int x, int y) { return std::get<0>(first.at(2 * x, 2 * y)) < 128; };
     EXPECT_TRUE(dark(36 - 10, 36)) << "horizontal crop mark at the top left";
     EXPECT_TRUE(dark(36, 36 - 10)) << "vertical crop mark at the top left";
     EXPECT_FALSE(dark(36 - 10, 36 - 10));
     // The north wall of (0,0) lies one cell (144 points) in from the printed part's corner.
     EXPECT_TRUE(dark(36 + 144 + 72, 36 + 144));
+    // Along the middle of the sampler's row 1 (map row 2.5), the second sheet shows the walls
+    // west and east of (4,1), at map x 720 and 864 points: 36 + 720 - 451.28 and 36 + 864 -
+    // 451.28 on the page. Without the overlap they would lie 72 points further left, with a
+    // whole cell of it 72 points further right. (Right at the sheet's left edge lies the edge
+    // of the door box east of (1,1), passed over here.)
+    std::vector<double> walls;
+    for (double x : darkruns(second, 2 * (36 + 360))) {
+        if (x / 2 > 36 + 14) {
+            walls.push_back(x);
+        }
+    }
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_NEAR(walls[0] / 2, 36 + 720 - 451.28, 1.5);
+    EXPECT_NEAR(walls[1] / 2, 36 + 864 - 451.28, 1.5);
+    // On the assembly sheet the left-out third sheet is shown pale, on the right of the map
+    // (elsewhere only the smoothed edges of lines have a pixel or two of that grey).
+    int pale_left = 0;
+    int pale_right = 0;
+    for (int y = 0; y < assembly.height; y++) {
+        for (int x = 0; x < assembly.width; x++) {
+            auto [r, g, b] = assembly.at(x, y);
+            if (r == g && g == b && r > 225 && r < 245) {
+                (x < assembly.width * 0.6 ? pale_left : pale_right)++;
+            }
+        }
+    }
+    EXPECT_LT(pale_left * 20, pale_right);
+    EXPECT_GT(pale_right, 20000);
 }
 
 TEST_F(MapToolTest, StatsAndRoutesOnStandardOutput) {

@@ -3,8 +3,10 @@
 #include "mapexport.h"
 
 #include "maps/cairo/mappaint.h"
+#include "maps/cairo/mappdf.h"
 #include "maps/mapjson.h"
 #include "maps/mapoutput.h"
+#include "maps/svg.h"
 #include "maptool.h"
 
 #include "files/mazefile.h"
@@ -129,6 +131,23 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
         }
         route = &w->route;
     }
+    std::string why;
+    int16_t keyed = map_key_make(&o.key, &w->maze, route, &w->key, &why);
+    if (keyed != KEY_MADE) {
+        report(failure, size, "%s", why.c_str());
+        return keyed == KEY_UNREADABLE ? EXIT_BAD_INPUT : EXIT_USAGE;
+    }
+    double cell = o.cell;
+    if (o.key.sheets_across > 0 &&
+        !map_sheets_fit(frame.columns, frame.rows, o.paper_width, o.paper_height,
+                        o.key.sheets_across, o.key.sheets_down, &cell)) {
+        report(failure, size, "--sheets=%dx%d: the map does not fit", o.key.sheets_across,
+               o.key.sheets_down);
+        return EXIT_USAGE;
+    }
+    if (cell > 0) {
+        snprintf(w->key.scale, sizeof w->key.scale, "%s", map_length_text(cell).c_str());
+    }
     if (format == FORMAT_PNG || format == FORMAT_VTT) {
         int64_t width = static_cast<int64_t>(frame.columns) * o.ppg;
         int64_t height = static_cast<int64_t>(frame.rows) * o.ppg;
@@ -140,20 +159,25 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
             return EXIT_USAGE;
         }
     }
-    MapDrawOptions draw{o.style, o.grid, route};
+    MapDrawOptions draw{o.style, o.grid, route, &w->key};
     if (format == FORMAT_VTT) {
-        // The VTT picture is always the print style.
+        // The VTT picture is always the print style, with every wall the file has.
         draw.style = STYLE_PRINT;
+        draw.sight_walls = -1;
     }
     if (format != FORMAT_JSON) {
         map_draw(&w->maze, &frame, &draw, &w->drawing);
     }
-    MapPdfOptions pdf{o.paper_width, o.paper_height, o.cell};
-    if (format == FORMAT_PDF) {
-        MapSheets sheets;
-        if (!map_pdf_sheets(&w->drawing, &pdf, &sheets)) {
+    MapPdfOptions pdf{o.paper_width, o.paper_height, cell};
+    if (format == FORMAT_PDF && cell > 0) {
+        if (!map_sheet_plan(&w->drawing, &w->maze, o.paper_width, o.paper_height, cell,
+                            &w->sheets)) {
             report(failure, size, "%s", "--cell: one cell does not fit on a sheet");
             return EXIT_USAGE;
+        }
+        if (o.key.sheets_across > 0 && failure == nullptr) {
+            printf("%s: %d \u00D7 %d sheets at %s a cell, %d of them printed\n", out,
+                   w->sheets.across, w->sheets.down, w->key.scale, w->sheets.kept_count);
         }
     }
 
@@ -171,7 +195,7 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
         ok = map_write_svg(&w->drawing, o.ppg, output.stream);
         break;
     case FORMAT_PDF:
-        ok = map_write_pdf(&w->drawing, &pdf, output.stream);
+        ok = map_write_pdf(&w->drawing, &pdf, cell > 0 ? &w->sheets : nullptr, output.stream);
         break;
     case FORMAT_PNG:
         ok = map_write_png(&w->drawing, o.ppg, output.stream);
@@ -188,7 +212,7 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
     }
     default: {
         map_stats(&w->maze, &w->stats);
-        std::string text = map_maze_json(&w->maze, &w->stats);
+        std::string text = map_maze_json(&w->maze, &w->stats, &w->key);
         ok = fwrite(text.data(), 1, text.size(), output.stream) == text.size();
         break;
     }

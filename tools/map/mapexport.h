@@ -3,7 +3,9 @@
 #pragma once
 #include "maps/analysis.h"
 #include "maps/drawing.h"
+#include "maps/mapkey.h"
 #include "maps/mapmaze.h"
+#include "maps/sheets.h"
 #include "maps/vtt.h"
 
 #include <cstddef>
@@ -35,6 +37,7 @@ struct ExportOptions {
     double cell = 0.0;
     bool sync_each = true;           // see MapOutput
     const char* temporary_mark = ""; // see map_output_open_marked
+    MapKeyOptions key;               // markers, labels, numbers, legend, --sheets
 };
 
 // The big state of one export, off the stack: the maze copy and its pictures.
@@ -44,6 +47,8 @@ struct MapWork {
     MapRoute route;
     MapDrawing drawing;
     MapVtt vtt;
+    MapKey key;
+    MapSheetPlan sheets;
 };
 
 // The most memory one export in the format holds at once beside its MapWork, for the largest

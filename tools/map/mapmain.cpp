@@ -67,7 +67,17 @@ void export_help(FILE* to) {
             "  --cell=LENGTH    PDF at this length a cell (1in, 25mm, 2.5cm, 18pt), tiled\n"
             "                   over as many sheets as it needs, with crop marks, half a\n"
             "                   cell of overlap and a label such as \"B2 of 3 x 2\"; without\n"
-            "                   it the map is fitted to one sheet\n"
+            "                   it the map is fitted to one sheet; a tiled PDF begins\n"
+            "                   with an assembly sheet and leaves out the sheets that\n"
+            "                   hold nothing of the maze\n"
+            "  --sheets=CxR     PDF tiled over at most C x R sheets, at the largest length\n"
+            "                   a cell that fits\n"
+            "  --start=X,Y --exit=X,Y  mark a start (a disc) and an exit (a ring); a route\n"
+            "                   marks its own ends\n"
+            "  --labels=FILE    lines \"X,Y TEXT\" put TEXT in that cell (# starts a comment)\n"
+            "  --number=dead-ends|junctions  number those cells 1, 2, ... row by row\n"
+            "  --legend         a key beside the map, with a scale bar when the length of\n"
+            "                   a cell is known (--cell, --sheets)\n"
             "\n"
             "A listed cell's unset side is drawn as a wall and a side byte of 5..255 as\n"
             "nothing, as the plan view draws them. In the VTT file the outline of the floor\n"
@@ -105,6 +115,7 @@ void route_help(FILE* to) {
 
 int export_command(int argc, char** argv, MapWork* w) {
     ExportOptions o;
+    std::string why;
     const char* files[2] = {nullptr, nullptr};
     int16_t file_count = 0;
     for (int i = 0; i < argc; i++) {
@@ -174,6 +185,10 @@ int export_command(int argc, char** argv, MapWork* w) {
                                    "2.5cm or 18pt)",
                                    v);
             }
+        } else if (int16_t keyed = map_key_option(a, &o.key, &why); keyed != 0) {
+            if (keyed > 0) {
+                return usage_error("export ", "%s", why.c_str());
+            }
         } else if (a[0] == '-' && a[1] != '\0') {
             return usage_error("export ", "unknown option '%s'", a);
         } else if (file_count < 2) {
@@ -184,6 +199,9 @@ int export_command(int argc, char** argv, MapWork* w) {
     }
     if (file_count < 2) {
         return usage_error("export ", "%s", "export needs IN.dat and OUT");
+    }
+    if (o.key.sheets_across > 0 && o.cell > 0) {
+        return usage_error("export ", "%s", "--sheets and --cell both set the length of a cell");
     }
     Format format = map_format_of(files[1]);
     if (format == FORMAT_UNKNOWN) {

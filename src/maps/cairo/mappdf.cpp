@@ -1,0 +1,169 @@
+// The map's PDF pages drawn with cairo: one fitted sheet, or the assembly sheet and the
+// printed sheets of a tiled map.
+#include "maps/cairo/mappdf.h"
+
+#include "maps/cairo/mappaint.h"
+
+#include <cairo-pdf.h>
+#include <cmath>
+#include <string>
+
+namespace {
+
+cairo_status_t write_stream(void* closure, const unsigned char* data, unsigned int length) {
+    FILE* stream = static_cast<FILE*>(closure);
+    return fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS
+                                                     : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void crop_marks(cairo_t* cr, double x1, double y1, double x2, double y2) {
+    constexpr double GAP = 4.0;
+    constexpr double LENGTH = 18.0;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.5);
+    for (double x : {x1, x2}) {
+        for (double y : {y1, y2}) {
+            double out_x = x == x1 ? -1.0 : 1.0;
+            double out_y = y == y1 ? -1.0 : 1.0;
+            cairo_move_to(cr, x + out_x * GAP, y);
+            cairo_line_to(cr, x + out_x * (GAP + LENGTH), y);
+            cairo_move_to(cr, x, y + out_y * GAP);
+            cairo_line_to(cr, x, y + out_y * (GAP + LENGTH));
+        }
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void words(cairo_t* cr, double x, double y, double size, const std::string& text) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text.c_str());
+}
+
+// The first page of a tiled map: the whole drawing (the legend too) fitted to the printed
+// part, each sheet's part of the map outlined and named over it; the sheets left out filled
+// pale, dashed and unnamed. The outlines stop at the map's edge.
+void assembly_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
+    double pw = p->printable_w;
+    double ph = p->printable_h - 18.0; // a line for the heading
+    double top = MAP_SHEET_MARGIN + 18.0;
+    double scale = std::fmin(pw / d->width, ph / d->height);
+    double x0 = MAP_SHEET_MARGIN + (pw - d->width * scale) / 2;
+    double y0 = top + (ph - d->height * scale) / 2;
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    map_paint(cr, d, scale);
+    cairo_restore(cr);
+    double map_w = d->map_width * scale;
+    double map_h = d->map_height * scale;
+    double to_page = scale / p->cell; // map points to assembly points
+    for (int pass = 0; pass < 2; pass++) {
+        for (int32_t b = 0; b < p->down; b++) {
+            for (int32_t a = 0; a < p->across; a++) {
+                bool kept = p->kept[static_cast<size_t>(b) * p->across + a] != 0;
+                if (kept != (pass == 1)) {
+                    continue;
+                }
+                double x1 = x0 + a * p->step_x * to_page;
+                double y1 = y0 + b * p->step_y * to_page;
+                double x2 = std::fmin(x1 + p->printable_w * to_page, x0 + map_w);
+                double y2 = std::fmin(y1 + p->printable_h * to_page, y0 + map_h);
+                cairo_save(cr);
+                cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+                if (!kept) {
+                    cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+                    cairo_fill_preserve(cr);
+                    const double dash[] = {3.0, 2.0};
+                    cairo_set_dash(cr, dash, 2, 0.0);
+                    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+                    cairo_set_line_width(cr, 0.6);
+                    cairo_stroke(cr);
+                } else {
+                    cairo_set_source_rgb(cr, 0.12, 0.3, 0.62);
+                    cairo_set_line_width(cr, 1.0);
+                    cairo_stroke(cr);
+                    double size = std::fmax(5.0, std::fmin(12.0, (x2 - x1) / 4));
+                    words(cr, x1 + 2.5, y1 + 2.5 + size * 0.8, size, map_sheet_name(a, b));
+                }
+                cairo_restore(cr);
+            }
+        }
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    std::string heading = "Assembly sheet: " + std::to_string(p->kept_count) + " sheets printed, " +
+                          std::to_string(p->across) + " \u00D7 " + std::to_string(p->down) +
+                          " in all; neighbours overlap by half a cell";
+    words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, heading);
+    cairo_show_page(cr);
+}
+
+// A printed sheet: its part of the map (without the legend) at the plan's scale, clipped to
+// the printed part, crop marks at its corners and its label below.
+void printed_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p, int32_t a, int32_t b) {
+    double pw = p->printable_w;
+    double ph = p->printable_h;
+    cairo_save(cr);
+    cairo_rectangle(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN, pw, ph);
+    cairo_clip(cr);
+    cairo_translate(cr, MAP_SHEET_MARGIN - a * p->step_x, MAP_SHEET_MARGIN - b * p->step_y);
+    map_paint_map(cr, d, p->cell);
+    cairo_restore(cr);
+    crop_marks(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + pw,
+               MAP_SHEET_MARGIN + ph);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    words(cr, MAP_SHEET_MARGIN + 26.0, p->page_height - MAP_SHEET_MARGIN / 2 + 3.0, 9.0,
+          map_sheet_label(a, b, p->across, p->down));
+    cairo_show_page(cr);
+}
+
+} // namespace
+
+bool map_write_pdf(const MapDrawing* d, const MapPdfOptions* o, const MapSheetPlan* plan,
+                   FILE* stream) {
+    double page_w = o->paper_width;
+    double page_h = o->paper_height;
+    double pw = page_w - 2 * MAP_SHEET_MARGIN;
+    double ph = page_h - 2 * MAP_SHEET_MARGIN;
+    bool landscape = false;
+    if (plan != nullptr) {
+        page_w = plan->page_width;
+        page_h = plan->page_height;
+    } else {
+        double portrait = std::fmin(pw / d->width, ph / d->height);
+        double turned = std::fmin(ph / d->width, pw / d->height);
+        landscape = turned > portrait;
+        if (landscape) {
+            std::swap(page_w, page_h);
+            std::swap(pw, ph);
+        }
+    }
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(write_stream, stream, page_w, page_h);
+    cairo_t* cr = cairo_create(surface);
+    if (plan == nullptr) {
+        double scale = std::fmin(pw / d->width, ph / d->height);
+        cairo_translate(cr, MAP_SHEET_MARGIN + (pw - d->width * scale) / 2,
+                        MAP_SHEET_MARGIN + (ph - d->height * scale) / 2);
+        map_paint(cr, d, scale);
+        cairo_show_page(cr);
+    } else {
+        if (plan->across * plan->down > 1) {
+            assembly_sheet(cr, d, plan);
+        }
+        for (int32_t b = 0; b < plan->down; b++) {
+            for (int32_t a = 0; a < plan->across; a++) {
+                if (plan->kept[static_cast<size_t>(b) * plan->across + a]) {
+                    printed_sheet(cr, d, plan, a, b);
+                }
+            }
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}

@@ -1,0 +1,118 @@
+// Cutting a map into sheets: counts, overlaps, the sheets left out, the fitted cell length
+// and the labels.
+#include "maps/sheets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sheets across one length of the map for a printed length, neighbours overlapping by half
+// a cell.
+int32_t tiles(double map, double printable, double cell) {
+    if (map <= printable) {
+        return 1;
+    }
+    double step = printable - cell / 2;
+    return 1 + static_cast<int32_t>(std::ceil((map - printable) / step - 1e-9));
+}
+
+void plan_for(const MapDrawing* d, const MapMaze* maze, double page_w, double page_h, double cell,
+              bool landscape, MapSheetPlan* p) {
+    p->page_width = page_w;
+    p->page_height = page_h;
+    p->landscape = landscape;
+    p->cell = cell;
+    p->printable_w = page_w - 2 * MAP_SHEET_MARGIN;
+    p->printable_h = page_h - 2 * MAP_SHEET_MARGIN;
+    p->step_x = p->printable_w - cell / 2;
+    p->step_y = p->printable_h - cell / 2;
+    p->across = tiles(d->map_width * cell, p->printable_w, cell);
+    p->down = tiles(d->map_height * cell, p->printable_h, cell);
+    p->kept.assign(static_cast<size_t>(p->across) * p->down, 0);
+    p->kept_count = 0;
+    for (int16_t i = 0; i < maze->count; i++) {
+        // The cell in points from the map's top-left corner.
+        MapCell c = maze->order[i];
+        double x1 = (c.x - d->origin_x - MAP_WALL_REACH) * cell;
+        double x2 = (c.x - d->origin_x + 1 + MAP_WALL_REACH) * cell;
+        double y1 = (c.y - d->origin_y - MAP_WALL_REACH) * cell;
+        double y2 = (c.y - d->origin_y + 1 + MAP_WALL_REACH) * cell;
+        // Sheet a covers a * step .. a * step + printable.
+        int32_t a1 =
+            std::max(0, static_cast<int32_t>(std::floor((x1 - p->printable_w) / p->step_x)));
+        int32_t b1 =
+            std::max(0, static_cast<int32_t>(std::floor((y1 - p->printable_h) / p->step_y)));
+        for (int32_t a = a1; a < p->across && a * p->step_x < x2; a++) {
+            if (a * p->step_x + p->printable_w <= x1) {
+                continue;
+            }
+            for (int32_t b = b1; b < p->down && b * p->step_y < y2; b++) {
+                if (b * p->step_y + p->printable_h <= y1) {
+                    continue;
+                }
+                int8_t& k = p->kept[static_cast<size_t>(b) * p->across + a];
+                if (!k) {
+                    k = -1;
+                    p->kept_count++;
+                }
+            }
+        }
+    }
+}
+
+bool fits(double cell, double page_w, double page_h) {
+    double pw = page_w - 2 * MAP_SHEET_MARGIN;
+    double ph = page_h - 2 * MAP_SHEET_MARGIN;
+    return cell > 0 && cell <= std::fmin(pw, ph);
+}
+
+} // namespace
+
+bool map_sheet_plan(const MapDrawing* d, const MapMaze* maze, double paper_width,
+                    double paper_height, double cell, MapSheetPlan* plan) {
+    if (!fits(cell, paper_width, paper_height)) {
+        return false;
+    }
+    MapSheetPlan turned;
+    plan_for(d, maze, paper_width, paper_height, cell, false, plan);
+    plan_for(d, maze, paper_height, paper_width, cell, true, &turned);
+    if (turned.kept_count < plan->kept_count) {
+        *plan = turned;
+    }
+    return true;
+}
+
+bool map_sheets_fit(double columns, double rows, double paper_width, double paper_height,
+                    int32_t across, int32_t down, double* cell) {
+    double best = 0.0;
+    for (bool landscape : {false, true}) {
+        double pw = (landscape ? paper_height : paper_width) - 2 * MAP_SHEET_MARGIN;
+        double ph = (landscape ? paper_width : paper_height) - 2 * MAP_SHEET_MARGIN;
+        // n sheets hold a length L of map when L <= n * printable - (n - 1) * cell / 2.
+        double by_width = across * pw / (columns + (across - 1) / 2.0);
+        double by_height = down * ph / (rows + (down - 1) / 2.0);
+        double length = std::fmin(std::fmin(by_width, by_height), std::fmin(pw, ph));
+        best = std::fmax(best, length);
+    }
+    if (best <= 0) {
+        return false;
+    }
+    // A hair below the exact length, so that rounding never asks for one sheet more.
+    *cell = best * (1 - 1e-9);
+    return true;
+}
+
+std::string map_sheet_name(int32_t across, int32_t down) {
+    // Columns lettered A .. Z, then AA, AB, ..., as spreadsheets name theirs.
+    std::string letters;
+    for (int32_t n = across + 1; n > 0; n = (n - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    }
+    return letters + std::to_string(down + 1);
+}
+
+std::string map_sheet_label(int32_t across, int32_t down, int32_t columns, int32_t rows) {
+    return map_sheet_name(across, down) + " of " + std::to_string(columns) + " \u00D7 " +
+           std::to_string(rows);
+}
