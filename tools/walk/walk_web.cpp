@@ -1,7 +1,10 @@
 // corrix-walk in a browser page: runs the walk with the arguments the page took from its
-// address and tells the page when it has ended; lends the page the walk's keys for its legend.
+// address and tells the page when it has ended; lends the page the walk's keys for its legend,
+// and its frame benchmark the view.
+#include "walk/walkbench.h"
 #include "walk/walkrun.h"
 #include "walk/walkscreen.h"
+#include "walk/walkview.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -20,6 +23,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_walk_legend() {
         json += "]";
     }
     return json.c_str();
+}
+
+// The page's frame benchmark (bench/web_walk_bench.py): the benchmarks' scene in place of the
+// walk, then frames views painted; returns the milliseconds they took.
+extern "C" EMSCRIPTEN_KEEPALIVE double corrix_walk_bench_frames(int frames) {
+    walk_bench_scene();
+    WalkEye eye;
+    walk_eye_settled(&eye);
+    double begun = emscripten_get_now();
+    for (int i = 0; i < frames; i++) {
+        walk_draw_view(&eye);
+    }
+    return emscripten_get_now() - begun;
 }
 
 int main(int argc, char** argv) {
