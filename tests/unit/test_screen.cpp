@@ -622,8 +622,9 @@ const ProgressCase PROGRESS_CASES[] = {
 };
 
 // Prints the case's line with the values 7 7 7 8 8 7, running the case's action before each
-// print after the first; the screen after every print, and the transcript at the end.
-std::vector<ScreenState> run_progress(const ProgressCase& c, bool full) {
+// print after the first; the screen after every print, and the transcript at the end. With at,
+// a "# NODES" line at a place of its own is printed with print_progress_at.
+std::vector<ScreenState> run_progress(const ProgressCase& c, bool full, bool at = false) {
     std::vector<ScreenState> states;
     screen_reset();
     console_use_full_progress(full);
@@ -638,10 +639,14 @@ std::vector<ScreenState> run_progress(const ProgressCase& c, bool full) {
             c.between();
         }
         first = false;
-        if (c.row != 0) {
-            text_at(c.row, 1);
+        if (at && c.row != 0 && c.print == print_nodes) {
+            print_progress_at(c.row, 1, "# NODES: %4d\n", value);
+        } else {
+            if (c.row != 0) {
+                text_at(c.row, 1);
+            }
+            c.print(value);
         }
-        c.print(value);
         states.push_back(screen_state());
     }
     states.back().transcript = recording.text();
@@ -653,10 +658,47 @@ TEST_F(ScreenTest, ProgressLinesLeaveTheScreenAndTranscriptAsFullPrintsDo) {
         SCOPED_TRACE(c.name);
         std::vector<ScreenState> full = run_progress(c, true);
         std::vector<ScreenState> kept = run_progress(c, false);
+        std::vector<ScreenState> at = run_progress(c, false, true);
         ASSERT_EQ(kept.size(), full.size());
+        ASSERT_EQ(at.size(), full.size());
         for (size_t i = 0; i < full.size(); i++) {
-            expect_same_state(kept[i], full[i], ("after print " + std::to_string(i + 1)).c_str());
+            std::string when = "after print " + std::to_string(i + 1);
+            expect_same_state(kept[i], full[i], when.c_str());
+            expect_same_state(at[i], full[i], (when + " at its place").c_str());
         }
+    }
+    console_use_full_progress(false);
+}
+
+// The line asked for at one place and then at another, and back: each print_progress_at
+// leaves the screen, the cursor and the transcript as text_at and the print written in full.
+TEST_F(ScreenTest, AProgressLineAtItsPlaceLeavesWhatTextAtAndAFullPrintLeave) {
+    struct Step {
+        int16_t row;
+        int16_t column;
+        int value;
+    };
+    const Step steps[] = {{1, 1, 7}, {1, 1, 7},   {1, 1, 8},   {2, 1, 8},  {2, 1, 8},  {1, 5, 8},
+                          {1, 5, 8}, {1, 1, 8},   {0, 0, 8},   {1, 1, 8},  {25, 1, 8}, {25, 1, 8},
+                          {1, 1, 8}, {99, 90, 8}, {99, 90, 8}, {25, 80, 8}};
+    std::vector<ScreenState> runs[2];
+    for (int full = 0; full < 2; full++) {
+        screen_reset();
+        console_use_full_progress(full != 0);
+        Recording recording;
+        for (const Step& step : steps) {
+            if (full != 0) {
+                text_at(step.row, step.column);
+                print_progress("# NODES: %4d\n", step.value);
+            } else {
+                print_progress_at(step.row, step.column, "# NODES: %4d\n", step.value);
+            }
+            runs[full].push_back(screen_state());
+        }
+        runs[full].back().transcript = recording.text();
+    }
+    for (size_t i = 0; i < std::size(steps); i++) {
+        expect_same_state(runs[0][i], runs[1][i], ("after step " + std::to_string(i + 1)).c_str());
     }
     console_use_full_progress(false);
 }
