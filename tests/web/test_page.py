@@ -22,7 +22,8 @@ import traceback
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pagedriver import Browser, PageError, StaticServer, read_png, read_png_indices  # noqa: E402,E501
+from pagedriver import (Browser, PageError, StaticServer, read_png,  # noqa: E402
+                        read_png_indices)
 
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
@@ -248,7 +249,7 @@ def test_title_and_leaving_with_unsaved_changes(case):
     browser.settle()
     browser.type_keys('EWD<esc>')
     browser.settle()
-    assert browser.evaluate('document.title') == 'corrix \u2014 *untitled \u2014 plan', (
+    assert browser.evaluate('document.title') == 'corrix \u2014 *untitled (seed 5) \u2014 plan', (
         browser.evaluate('document.title'))
     browser.open(case.env.server.url('index.html?args=' + urllib.parse.quote(' '.join(ARGS))))
     assert browser.dialogs == ['beforeunload'], browser.dialogs

@@ -9,6 +9,7 @@
 // spinning on the page's only thread.
 #include "platform/host/host.h"
 #include "platform/host/web/web_clock.h"
+#include "platform/host/web/web_picture.h"
 
 #include <emscripten.h>
 
@@ -66,6 +67,7 @@ uint64_t host_ticks_ms() {
 
 void host_sleep_ms(int32_t ms) {
     if (ms > 0) {
+        web_show_picture();
         emscripten_sleep(static_cast<unsigned int>(ms));
     }
     web_clock_refresh();

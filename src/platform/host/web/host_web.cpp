@@ -6,6 +6,7 @@
 #include "platform/host/host_backend.h"
 #include "platform/host/web/web_clock.h"
 #include "platform/host/web/web_keys.h"
+#include "platform/host/web/web_picture.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -60,9 +61,10 @@ namespace {
 
 constexpr const char* CANVAS = "#screen";
 constexpr int16_t EVENT_SLOTS = 256;
-// Carving polls for keys thousands of times a second; the browser gets a turn about 60 times
-// a second, enough to show the rising count without slowing the carving down.
-constexpr double YIELD_INTERVAL_MS = 16.0;
+// Carving polls for keys millions of times a second; the browser gets a turn about 30 times a
+// second, enough to show the rising count and take a key at once, without slowing the carving
+// down (each turn costs the page a few milliseconds of drawing).
+constexpr double YIELD_INTERVAL_MS = 33.0;
 
 struct WebWindow {
     bool open;
@@ -78,12 +80,17 @@ WebWindow web;
 // The picture as the canvas holds it: each colour made once as the four bytes a canvas pixel
 // holds (red, green, blue, opaque, in memory order), each pixel one word of its colour. Only the
 // rows whose colour indices or colours changed since the last picture are made again and sent:
-// while carving, that is the one line of the count.
+// while carving, that is the one line of the count. The browser shows the canvas only when it
+// has a turn, so a picture goes to the page just before the program gives it one (a wait, a
+// turn in the middle of work, a question, a sleep), with every row changed since the last.
 struct WebPicture {
     uint32_t pixels[HOST_PICTURE_HEIGHT][HOST_PICTURE_WIDTH];
     uint8_t indices[HOST_PICTURE_HEIGHT][HOST_PICTURE_WIDTH]; // what pixels were made from
     uint32_t colours[HOST_COLOURS];
-    bool made; // pixels hold a whole picture
+    bool made;    // pixels hold a whole picture
+    bool pending; // a picture the page has not been given yet
+    int16_t top;  // its rows top .. bottom - 1 are new to the page
+    int16_t bottom;
 };
 
 WebPicture shown;
@@ -215,6 +222,7 @@ void web_close() {
     if (!web.open) {
         return;
     }
+    web_show_picture();
     emscripten_html5_remove_all_event_listeners();
     web.open = false;
     web.count = 0;
@@ -251,16 +259,33 @@ void web_present(const uint8_t* indices, int16_t width, int16_t height,
         top = y < top ? y : top;
         bottom = y + 1;
     }
-    if (top > bottom) {
-        top = bottom = 0;
+    if (top < bottom) {
+        bool band = shown.pending && shown.top < shown.bottom;
+        shown.top = static_cast<int16_t>(band && shown.top < top ? shown.top : top);
+        shown.bottom = static_cast<int16_t>(band && shown.bottom > bottom ? shown.bottom : bottom);
+    } else if (!shown.pending) {
+        shown.top = shown.bottom = 0;
     }
-    web_page_present(reinterpret_cast<const uint8_t*>(&shown.pixels[0][0]), HOST_PICTURE_WIDTH, top,
-                     bottom);
+    shown.pending = true;
 }
+
+} // namespace
+
+void web_show_picture() {
+    if (!shown.pending) {
+        return;
+    }
+    shown.pending = false;
+    web_page_present(reinterpret_cast<const uint8_t*>(&shown.pixels[0][0]), HOST_PICTURE_WIDTH,
+                     shown.top, shown.bottom);
+}
+
+namespace {
 
 bool web_poll(HostEvent* event) {
     double now = static_cast<double>(host_ticks_ms());
     if (now - web.last_yield_ms >= YIELD_INTERVAL_MS) {
+        web_show_picture();
         web_page_yield();
         web_clock_refresh();
         web.last_yield_ms = static_cast<double>(host_ticks_ms());
@@ -270,6 +295,7 @@ bool web_poll(HostEvent* event) {
 
 bool web_wait(HostEvent* event, int32_t timeout_ms) {
     if (web.count == 0) {
+        web_show_picture();
         web_page_wait(timeout_ms < 0 ? -1 : timeout_ms);
         web_clock_refresh();
         web.last_yield_ms = static_cast<double>(host_ticks_ms());
@@ -288,6 +314,7 @@ void web_set_title(const char* title) {
 // The browser's box has its own OK and Cancel: the answers' words are not shown.
 // The browser's own question has two answers: OK is the first answer, Cancel the last.
 int16_t web_ask(const char* question, const char* const* /*answers*/, int16_t count) {
+    web_show_picture();
     return web_page_ask(question) != 0 ? 0 : static_cast<int16_t>(count - 1);
 }
 
