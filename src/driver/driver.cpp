@@ -87,8 +87,7 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
             stalls_in_row = 0;
         }
         if constexpr (show) {
-            text_at(1, 1);
-            print_progress("# NODES: %4d\n", nodecount);
+            print_progress_at(1, 1, "# NODES: %4d\n", nodecount);
             frame_carving(nodecount, maxnodes);
             if (key_waiting()) {
                 read_key();
@@ -153,6 +152,7 @@ int16_t grown_target(int16_t target) {
 
 [[noreturn]] void corrixmain(int argc, char** argv) {
     recovery_notice();
+    recovery_offer_save();
     run_command("cls");
     seedrandom();
     clearmaze();

@@ -88,8 +88,11 @@ bool is_recovery_name(const char* name) {
 
 void recovery_install() {
     main_model = {&maze_grid, node_list, &nodecount, &maxnodes};
-    frame_set_saver(&SAVER);
     program_end_on_signals(recovery_write);
+}
+
+void recovery_offer_save() {
+    frame_set_saver(&SAVER);
 }
 
 bool recovery_name(char* name, size_t size, const char* folder, int16_t attempt) {

@@ -9,9 +9,13 @@
 constexpr const char* RECOVERY_PREFIX = "corrix-recovered-";
 constexpr const char* RECOVERY_SUFFIX = ".dat";
 
-// The close box's save and the signals' last words, handed to the frame and the program's end.
-// Called on the main thread, whose model the recovery copy holds, before any other thread starts.
+// The signals' last words, handed to the program's end. Called on the main thread, whose
+// model the recovery copy holds, before any other thread starts.
 void recovery_install();
+
+// The close box's save of the maze to its file, handed to the window's frame (and so to the
+// browser page); called at start-up.
+void recovery_offer_save();
 
 // The signals' last words, on the signals' thread while the main thread stands still: with
 // unsaved changes, writes the main thread's maze to the recovery copy and names it on
