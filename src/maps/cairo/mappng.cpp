@@ -190,7 +190,8 @@ bool survey(Picture* p, Palette* palette) {
         int32_t rows = band_rows(p, top);
         for (int32_t r = 0; r < rows; r++) {
             const uint32_t* row = p->pixels + r * p->stride;
-            if (r > 0 ? same_row(p, r, row - p->stride) : same_row(p, r, before.data())) {
+            if (r > 0 ? same_row(p, r, row - p->stride)
+                      : top > 0 && same_row(p, r, before.data())) {
                 continue;
             }
             uint32_t last = (row[0] & 0xFFFFFF) ^ 1;
@@ -274,7 +275,10 @@ Encoded encode(Picture* p, const Palette* palette, std::vector<uint8_t>* png) {
         for (int32_t r = 0; r < rows && result == ENCODED; r++) {
             const uint32_t* pixels = p->pixels + r * p->stride;
             // A row like the one above filters to zeros.
-            if (r > 0 ? same_row(p, r, pixels - p->stride) : same_row(p, r, before.data())) {
+            // (The first row has none above it: cairo may set the unused byte, so that no
+            // value of `before` can stand for "no row".)
+            if (r > 0 ? same_row(p, r, pixels - p->stride)
+                      : top > 0 && same_row(p, r, before.data())) {
                 memset(filtered.data() + 1, 0, row_bytes);
             } else {
                 if (!pack_row(pixels, p->width, palette, depth, row.data())) {
