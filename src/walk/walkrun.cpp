@@ -27,7 +27,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -369,24 +368,7 @@ void take_waiting_keys() {
     }
 }
 
-// A signal to end ends the walk at once, with the exit code a shell expects of it.
-void end_by_signal(int number) {
-    _exit(128 + number);
-}
-
-void take_signals() {
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = end_by_signal;
-    sigemptyset(&action.sa_mask);
-    const int ending[] = {SIGTERM, SIGINT, SIGHUP};
-    for (int number : ending) {
-        sigaction(number, &action, nullptr);
-    }
-}
-
 [[noreturn]] void run(int, char**) {
-    take_signals();
     char title[300];
     snprintf(title, sizeof title, "corrix-walk \xE2\x80\x94 %.200s",
              options.file != nullptr ? options.file : "carved maze");
@@ -448,6 +430,9 @@ const char* walk_version() {
 }
 
 int walk_main(int argc, char** argv) {
+    // SIGTERM, SIGINT and SIGHUP end the walk at once, with 128 + the signal's number: it has
+    // nothing to keep.
+    program_end_on_signals(nullptr);
     walk_reset();
     // The walk's own "--" words are taken out before the entry takes the platform's.
     int kept = argc > 0 ? 1 : 0;
