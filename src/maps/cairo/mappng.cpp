@@ -1,7 +1,8 @@
 // PNG pictures of the map: each band of rows painted by cairo into a surface of the band's
-// height shifted up to it, its pixels turned into palette indices (or RGB bytes when there are
-// more than 256 colours), each row given the "up" filter and the rows deflated as they come.
-// The palette is known only at the end, so the compressed rows are kept until then.
+// height shifted up to it. A first pass over the bands finds the colours; the second turns the
+// pixels into palette indices (or RGB bytes when there are more than 256 colours), gives each
+// row the "up" filter and deflates the rows as they come, into memory, where the file's chunks
+// are put together at the end.
 #include "maps/cairo/mappng.h"
 
 #include "maps/cairo/mappaint.h"
