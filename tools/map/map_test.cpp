@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -867,6 +868,34 @@ TEST_F(MapToolTest, BatchesInEveryExportFormat) {
     EXPECT_TRUE(readpng(dir.file("pictures/corrix-30.png")).read);
 }
 
+// A batch's names are predictable, so another user may plant a link under one of them in a
+// shared sticky folder (as /tmp is): the batch refuses it, with one line, and the file the link
+// leads to stays as it was; a link of the user's own there is followed.
+TEST_F(MapToolTest, ABatchNeverFollowsALinkAnotherUserPlantedInASharedFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a link to another user";
+    }
+    ASSERT_EQ(mkdir(dir.file("shared").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+    dir.write("victim.dat", "precious");
+    std::string link = dir.file("shared/corrix-1.dat");
+    ASSERT_EQ(symlink("../victim.dat", link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    ProcessRun refused = map({"carve", "--seed=1", "-n50", "--out=shared"});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("cannot write shared/corrix-1.dat: Permission denied"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(dir.read("victim.dat"), "precious");
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    ASSERT_EQ(lchown(link.c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+    ProcessRun followed = map({"carve", "--seed=1", "-n50", "--out=shared"});
+    EXPECT_EQ(followed.exit_code, 0) << followed.err;
+    EXPECT_EQ(count_lines(dir.read("victim.dat")), 50u);
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
 // The test's own reading of a condition such as "dead_ends<=25" on a maze's statistics JSON.
 bool meets(const nlohmann::json& stats, const std::string& condition) {
     size_t op = condition.find_first_of("<=>");
@@ -1138,6 +1167,315 @@ TEST_F(MapToolTest, BadCarveOptions) {
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_EQ(files(), (std::vector<std::string>{"afile"}));
     }
+}
+
+// A maze file of cells given as "X Y N E S W" codes, one a line, as corrix saves them.
+std::string mazefile(const std::vector<std::array<int, 6>>& cells) {
+    std::string text;
+    char line[64];
+    for (const auto& c : cells) {
+        snprintf(line, sizeof line, "%2d %2d %2d %2d %2d %2d\n", c[0], c[1], c[2], c[3], c[4],
+                 c[5]);
+        text += line;
+    }
+    return text;
+}
+
+// A passage along row `row` from column `first` to column `last`, walled all round.
+std::string corridor(int row, int first, int last) {
+    std::vector<std::array<int, 6>> cells;
+    for (int x = first; x <= last; x++) {
+        cells.push_back({x, row, 1, x == last ? 1 : 4, 1, x == first ? 1 : 4});
+    }
+    return mazefile(cells);
+}
+
+bool green(std::tuple<int, int, int> c) {
+    auto [r, g, b] = c;
+    return g > r + 40 && g > b + 20;
+}
+
+bool red(std::tuple<int, int, int> c) {
+    auto [r, g, b] = c;
+    return r > 150 && g < 90 && b < 90;
+}
+
+// Dark pixels in the middle part of a cell (a fifth of a cell in from each side), at 40
+// pixels a cell with the sampler's margin of one cell.
+int darkinside(const Picture& p, int cx, int cy) {
+    int n = 0;
+    for (int y = (cy + 1) * 40 + 8; y < (cy + 2) * 40 - 8; y++) {
+        for (int x = (cx + 1) * 40 + 8; x < (cx + 2) * 40 - 8; x++) {
+            n += ink(p.at(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
+    // Markers: a disc fills the start cell's middle, a ring leaves the exit cell's middle
+    // open and crosses the circle of 0.28 cells around it.
+    auto spot = [](const Picture& p, double x, double y) {
+        return p.at(int((x + 1) * 40), int((y + 1) * 40));
+    };
+    ASSERT_EQ(map({"export", sampler, "marked.png", "--ppg=40", "--start=0,0", "--exit=2,1"})
+                  .exit_code,
+              0);
+    Picture marked = readpng(dir.file("marked.png"));
+    ASSERT_TRUE(marked.read);
+    EXPECT_TRUE(green(spot(marked, 0.5, 0.5)));
+    EXPECT_TRUE(paper(spot(marked, 2.5, 1.5)));
+    EXPECT_TRUE(green(spot(marked, 2.5 + 0.28, 1.5)));
+    EXPECT_TRUE(green(spot(marked, 2.5, 1.5 - 0.28)));
+    // A route marks its own ends: the disc over the route in its first cell, the ring around
+    // the route's round end in its last.
+    ASSERT_EQ(map({"export", sampler, "routed.png", "--ppg=40", "--route=2,0:1,2"}).exit_code, 0);
+    Picture routed = readpng(dir.file("routed.png"));
+    ASSERT_TRUE(routed.read);
+    EXPECT_TRUE(green(spot(routed, 2.5, 0.5)));
+    EXPECT_TRUE(red(spot(routed, 1.5, 2.5)));
+    EXPECT_TRUE(green(spot(routed, 1.5 - 0.28, 2.5)));
+    EXPECT_TRUE(paper(spot(routed, 0.5, 0.5))) << "no marker where the route does not end";
+
+    // Labels: words in the labelled cells only; a comment is no part of them.
+    dir.write("labels.txt", "# the key of the sampler\n0,0 Entry\n4,1   Lair  # the troll\n\n"
+                            "2,1 \xC3\x9C\n");
+    ASSERT_EQ(map({"export", sampler, "labelled.png", "--ppg=40", "--labels=labels.txt"}).exit_code,
+              0);
+    Picture labelled = readpng(dir.file("labelled.png"));
+    ASSERT_TRUE(labelled.read);
+    Picture plain;
+    ASSERT_EQ(map({"export", sampler, "plain.png", "--ppg=40"}).exit_code, 0);
+    plain = readpng(dir.file("plain.png"));
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{4, 1}, std::pair{2, 1}}) {
+        EXPECT_GT(darkinside(labelled, x, y), 10) << x << "," << y;
+        EXPECT_EQ(darkinside(plain, x, y), 0) << x << "," << y;
+    }
+    EXPECT_EQ(darkinside(labelled, 1, 1), 0);
+
+    // Numbers for keying, in reading order: the sampler's dead ends are (2,0), (2,1) and (1,2)
+    // (one passage each), its junctions (1,0) and (1,1) (three and four).
+    struct Numbering {
+        const char* option;
+        std::vector<std::tuple<int, int, int>> numbers; // x, y, number
+    };
+    const Numbering numberings[] = {
+        {"--number=dead-ends", {{2, 0, 1}, {2, 1, 2}, {1, 2, 3}}},
+        {"--number=junctions", {{1, 0, 1}, {1, 1, 2}}},
+    };
+    for (const Numbering& n : numberings) {
+        SCOPED_TRACE(n.option);
+        ASSERT_EQ(map({"export", sampler, "map.json", n.option, "--labels=labels.txt"}).exit_code,
+                  0);
+        nlohmann::json j = readjson(dir.file("map.json"));
+        std::vector<std::tuple<int, int, int>> numbers;
+        for (const auto& one : j["numbers"]) {
+            numbers.emplace_back(one["x"], one["y"], one["number"]);
+        }
+        EXPECT_EQ(numbers, n.numbers);
+        EXPECT_EQ(j["numbered"], std::string(n.option).substr(9));
+        std::vector<std::tuple<int, int, std::string>> labels;
+        for (const auto& one : j["labels"]) {
+            labels.emplace_back(one["x"], one["y"], one["text"]);
+        }
+        EXPECT_EQ(labels, (std::vector<std::tuple<int, int, std::string>>{
+                              {0, 0, "Entry"}, {4, 1, "Lair"}, {2, 1, "\xC3\x9C"}}));
+        // In the SVG the numbers are words of the label group, in the middle of their cells,
+        // a cell's number before its label.
+        ASSERT_EQ(map({"export", sampler, "map.svg", n.option, "--labels=labels.txt"}).exit_code,
+                  0);
+        std::string svg = read_file(dir.file("map.svg"));
+        for (const auto& [x, y, number] : n.numbers) {
+            bool labelled_too = x == 2 && y == 1;
+            std::string word = std::to_string(number) + (labelled_too ? " \xC3\x9C" : "");
+            std::string text = "<text x=\"" + std::to_string(x) + ".5\"";
+            EXPECT_NE(svg.find(text), std::string::npos) << text;
+            EXPECT_NE(svg.find(">" + word + "</text>"), std::string::npos) << word;
+        }
+    }
+    // Without the options the JSON is as before: no key in it.
+    ASSERT_EQ(map({"export", sampler, "bare.json"}).exit_code, 0);
+    nlohmann::json bare = readjson(dir.file("bare.json"));
+    EXPECT_EQ(bare["labels"], nlohmann::json::array());
+    EXPECT_EQ(bare["numbers"], nlohmann::json::array());
+    EXPECT_TRUE(bare["numbered"].is_null());
+}
+
+TEST_F(MapToolTest, KeyOptionsThatDoNotFitTheMaze) {
+    dir.write("bad-cell.txt", "0,0 Entry\n9,9 Nowhere\n");
+    dir.write("off-grid.txt", "60,0 Beyond\n");
+    dir.write("no-text.txt", "# key\n1,0\n");
+    dir.write("no-blank.txt", "1,0Hall\n");
+    dir.write("latin1.txt", "1,0 M\xFC\x6Cle\n");
+    dir.write("twice.txt", "1,0 Hall\n1,0 Hall again\n");
+    dir.write("long.txt", "1,0 " + std::string(64, 'x') + "\n");
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--labels=missing.txt"}, 1, "cannot open missing.txt"},
+        {{"--labels=bad-cell.txt"}, 2, "bad-cell.txt line 2: cell 9,9 is outside the maze"},
+        {{"--labels=off-grid.txt"}, 2, "off-grid.txt line 1: not \"X,Y TEXT\""},
+        {{"--labels=no-text.txt"}, 2, "no-text.txt line 2: no text after the cell"},
+        {{"--labels=no-blank.txt"}, 2, "no-blank.txt line 1: not \"X,Y TEXT\""},
+        {{"--labels=latin1.txt"}, 2, "latin1.txt line 1: the text is not UTF-8"},
+        {{"--labels=twice.txt"}, 2, "twice.txt line 2: cell 1,0 has a label already"},
+        {{"--labels=long.txt"}, 2, "long.txt line 1: a text longer than 63 bytes"},
+        {{"--labels="}, 2, "--labels needs a file"},
+        {{"--number=rooms"}, 2, "bad value 'rooms' for --number (dead-ends or junctions)"},
+        {{"--start=9,9"}, 2, "--start=9,9: the cell is outside the maze"},
+        {{"--exit=3,0"}, 2, "--exit=3,0: the cell is outside the maze"},
+        {{"--exit=1"}, 2, "bad value '1' for --exit"},
+        {{"--start=0,45"}, 2, "bad value '0,45' for --start"},
+        {{"--start=0,0", "--route=longest"}, 2, "a route marks its own ends"},
+        {{"--sheets=0x2"}, 2, "bad value '0x2' for --sheets"},
+        {{"--sheets=3by2"}, 2, "bad value '3by2' for --sheets"},
+        {{"--sheets=2x"}, 2, "bad value '2x' for --sheets"},
+        {{"--sheets=2x2", "--cell=1in"}, 2, "--sheets and --cell both set the length of a cell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[0]);
+        std::vector<std::string> args = {"export", sampler, "out.pdf"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ProcessRun o = map(args);
+        EXPECT_EQ(o.exit_code, c.status);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(dir.file("out.pdf")));
+    }
+}
+
+// Luminance of a pixel, 0..255.
+int luminance(std::tuple<int, int, int> c) {
+    auto [r, g, b] = c;
+    return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+TEST_F(MapToolTest, TheSvgRendersAsThePngExport) {
+    dir.write("labels.txt", "0,0 Entry\n4,1 Lair\n");
+    const std::vector<std::string> optionsets[] = {
+        {},
+        {"--route=longest", "--legend", "--labels=labels.txt", "--cell=1in"},
+        {"--no-grid", "--start=1,2", "--number=junctions"},
+        {"--style=screen", "--ppg=10", "--whole", "--route=0,0:2,1", "--legend"},
+    };
+    for (const auto& options : optionsets) {
+        std::string trace;
+        for (const std::string& o : options) {
+            trace += o + " ";
+        }
+        SCOPED_TRACE(trace);
+        for (const char* name : {"map.svg", "map.png"}) {
+            std::vector<std::string> args = {"export", sampler, name, "--ppg=30"};
+            args.insert(args.end(), options.begin(), options.end());
+            ProcessRun o = map(args);
+            ASSERT_EQ(o.exit_code, 0) << o.err;
+        }
+        ProcessRun render = spawn("rsvg-convert", {"map.svg", "-o", "svg.png"});
+        ASSERT_EQ(render.exit_code, 0) << render.err;
+        Picture svg = readpng(dir.file("svg.png"));
+        Picture png = readpng(dir.file("map.png"));
+        ASSERT_TRUE(svg.read && png.read);
+        ASSERT_EQ(svg.width, png.width);
+        ASSERT_EQ(svg.height, png.height);
+        // Loosely: smoothing and the fonts may differ at the edges of shapes and letters.
+        int differing = 0;
+        for (int y = 0; y < png.height; y++) {
+            for (int x = 0; x < png.width; x++) {
+                differing += std::abs(luminance(svg.at(x, y)) - luminance(png.at(x, y))) > 100;
+            }
+        }
+        EXPECT_LT(differing, png.width * png.height / 50) << differing << " pixels differ";
+    }
+}
+
+TEST_F(MapToolTest, ASvgOfAFifteenHundredCellMazeIsSmall) {
+    ASSERT_EQ(map({"carve", "--seed=1", "-n1500", "--out=batch"}).exit_code, 0);
+    ASSERT_EQ(map({"export", "batch/corrix-1.dat", "maze.svg"}).exit_code, 0);
+    size_t bytes = read_file(dir.file("maze.svg")).size();
+    size_t cells = count_lines(read_file(dir.file("batch/corrix-1.dat")));
+    ASSERT_EQ(cells, 1500u);
+    EXPECT_LE(bytes, 100 * cells) << bytes << " bytes";
+}
+
+TEST_F(MapToolTest, TheVttFileAndItsPictureAgree) {
+    ProcessRun o = map({"export", sampler, "map.dd2vtt", "--ppg=40"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    nlohmann::json j = readjson(dir.file("map.dd2vtt"));
+    // Each door's two ends exactly, in the picture's cells (the grid's plus one).
+    std::set<std::tuple<double, double, double, double>> ends;
+    for (const auto& p : j["portals"]) {
+        ends.insert({p["bounds"][0]["x"].get<double>(), p["bounds"][0]["y"].get<double>(),
+                     p["bounds"][1]["x"].get<double>(), p["bounds"][1]["y"].get<double>()});
+    }
+    const std::set<std::tuple<double, double, double, double>> doors = {
+        {2, 1, 3, 1}, // north of (1,0), the grid's top edge
+        {1, 2, 2, 2}, // between (0,0) and (0,1)
+        {2, 3, 3, 3}, // between (1,1) and (1,2)
+        {3, 2, 3, 3}, // between (1,1) and (2,1), door over open
+    };
+    EXPECT_EQ(ends, doors);
+    // Every wall of line_of_sight is ink in the picture, at a quarter, half and three
+    // quarters of each cell it runs along (the outline's arch at (0,0) and open side at (1,2)
+    // included).
+    std::string image = j["image"];
+    gsize length = 0;
+    guchar* bytes = g_base64_decode(image.c_str(), &length);
+    Picture p = readpngbytes(std::vector<uint8_t>(bytes, bytes + length));
+    g_free(bytes);
+    ASSERT_TRUE(p.read);
+    int checked = 0;
+    for (const auto& wall : j["line_of_sight"]) {
+        double x1 = wall[0]["x"], y1 = wall[0]["y"], x2 = wall[1]["x"], y2 = wall[1]["y"];
+        double cells = std::max(std::fabs(x2 - x1), std::fabs(y2 - y1));
+        for (double k = 0.25; k < cells; k += 0.25) {
+            if (std::fmod(k, 1.0) == 0) {
+                continue; // a corner, where a neighbouring door's stub may end
+            }
+            double x = x1 + (x2 - x1) * k / cells;
+            double y = y1 + (y2 - y1) * k / cells;
+            int px = std::min(int(x * 40), p.width - 1);
+            int py = std::min(int(y * 40), p.height - 1);
+            EXPECT_TRUE(ink(p.at(px, py))) << "wall at " << x << "," << y;
+            checked++;
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
+
+TEST_F(MapToolTest, SheetsPastZAndSheetsLeftOut) {
+    // A corridor along the grid's top row, fitted to 28 sheets across and one down: upright,
+    // a cell of 28 x 523.28 / (62 + 13.5) = 194.06 points fits them (turned only 174), and
+    // every sheet holds part of the corridor.
+    dir.write("corridor.dat", corridor(0, 0, 59));
+    ProcessRun o = map({"export", "corridor.dat", "corridor.pdf", "--sheets=28x1"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_NE(o.out.find("corridor.pdf: 28 × 1 sheets at 2.70 in a cell, 28 of them printed"),
+              std::string::npos)
+        << o.out;
+    ProcessRun info = spawn("pdfinfo", {"corridor.pdf"});
+    EXPECT_NE(info.out.find("Pages:           29\n"), std::string::npos) << info.out;
+    struct Page {
+        int page;
+        const char* label;
+    };
+    for (const Page& page : {Page{2, "A1 of 28 × 1"}, Page{27, "Z1 of 28 × 1"},
+                             Page{28, "AA1 of 28 × 1"}, Page{29, "AB1 of 28 × 1"}}) {
+        std::string number = std::to_string(page.page);
+        ProcessRun text = spawn("pdftotext", {"-f", number, "-l", number, "corridor.pdf", "-"});
+        EXPECT_NE(text.out.find(page.label), std::string::npos) << number << ": " << text.out;
+    }
+    // A maze in the grid's top-left corner, the whole grid at an inch a cell: 9 x 5 sheets
+    // upright (7.27 x 10.69 cells printed, each sheet 6.77 x 10.19 cells on from the one
+    // before), of which only A1 holds the maze.
+    dir.write("corner.dat", corridor(0, 0, 1));
+    ASSERT_EQ(map({"export", "corner.dat", "corner.pdf", "--whole", "--cell=1in"}).exit_code, 0);
+    info = spawn("pdfinfo", {"corner.pdf"});
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    ProcessRun text = spawn("pdftotext", {"corner.pdf", "-"});
+    EXPECT_NE(text.out.find("A1 of 9 × 5"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("1 sheets printed, 9 × 5 in all"), std::string::npos) << text.out;
 }
 
 } // namespace
