@@ -129,7 +129,8 @@ It is a faithful rebuild of a program for MS-DOS PCs with a VGA screen, in a
 window or headless for batch work. corrix-printout shows a printer file as
 printed paper (PDF or PNG); corrix-map exports a maze as SVG, PDF, PNG,
 Universal VTT for virtual tabletops or JSON, counts what it holds, finds
-routes through it and carves mazes in batches.")
+routes through it and carves mazes in batches; corrix-walk walks through a
+maze in the first person, with the 3-D view's textures.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)
