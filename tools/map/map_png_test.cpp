@@ -183,6 +183,15 @@ TEST(MapPng, BandsDecodeToTheWholePicture) {
              }
              return d;
          }},
+        // White rows at the top, then a colour across the whole width: the first rows are
+        // written as white even though cairo sets the pixels' unused byte.
+        {"white over a black band", 2,
+         [] {
+             auto d = blank(6, 5, -1);
+             add(d.get(), SHAPE_RECT, 0xFFFFFF, 0, 0, 6, 5, 0);
+             add(d.get(), SHAPE_RECT, 0x000000, 0, 2, 6, 3, 0);
+             return d;
+         }},
         // Three colours and the surface's own black where nothing is painted: two bits.
         {"three squares", 3,
          [] {
