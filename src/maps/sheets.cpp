@@ -70,22 +70,29 @@ bool fits(double cell, double page_w, double page_h) {
 } // namespace
 
 bool map_sheet_plan(const MapDrawing* d, const MapMaze* maze, double paper_width,
-                    double paper_height, double cell, MapSheetPlan* plan) {
+                    double paper_height, double cell, int16_t lie, MapSheetPlan* plan) {
     if (!fits(cell, paper_width, paper_height)) {
         return false;
     }
-    MapSheetPlan turned;
+    if (lie == LIE_TURNED) {
+        plan_for(d, maze, paper_height, paper_width, cell, true, plan);
+        return true;
+    }
     plan_for(d, maze, paper_width, paper_height, cell, false, plan);
-    plan_for(d, maze, paper_height, paper_width, cell, true, &turned);
-    if (turned.kept_count < plan->kept_count) {
-        *plan = turned;
+    if (lie == LIE_BEST) {
+        MapSheetPlan turned;
+        plan_for(d, maze, paper_height, paper_width, cell, true, &turned);
+        if (turned.kept_count < plan->kept_count) {
+            *plan = turned;
+        }
     }
     return true;
 }
 
 bool map_sheets_fit(double columns, double rows, double paper_width, double paper_height,
-                    int32_t across, int32_t down, double* cell) {
+                    int32_t across, int32_t down, double* cell, int16_t* lie) {
     double best = 0.0;
+    *lie = LIE_UPRIGHT;
     for (bool landscape : {false, true}) {
         double pw = (landscape ? paper_height : paper_width) - 2 * MAP_SHEET_MARGIN;
         double ph = (landscape ? paper_width : paper_height) - 2 * MAP_SHEET_MARGIN;
@@ -93,7 +100,10 @@ bool map_sheets_fit(double columns, double rows, double paper_width, double pape
         double by_width = across * pw / (columns + (across - 1) / 2.0);
         double by_height = down * ph / (rows + (down - 1) / 2.0);
         double length = std::fmin(std::fmin(by_width, by_height), std::fmin(pw, ph));
-        best = std::fmax(best, length);
+        if (length > best) {
+            best = length;
+            *lie = landscape ? LIE_TURNED : LIE_UPRIGHT;
+        }
     }
     if (best <= 0) {
         return false;

@@ -26,17 +26,25 @@ struct MapSheetPlan {
     int32_t kept_count;
 };
 
+// How the paper lies.
+enum MapSheetLie : int16_t {
+    LIE_BEST = 0,    // turned where that prints fewer sheets
+    LIE_UPRIGHT = 1, // portrait
+    LIE_TURNED = 2,  // landscape
+};
+
 // The sheets for the map part of drawing (its frame, not the legend) at `cell` points a
-// cell on paper of paper_width x paper_height points (portrait), turned where that prints
-// fewer sheets. A sheet is kept when a listed cell of maze, or the walls around it
-// (MAP_WALL_REACH), reach into its printed part. False when a cell does not fit on a sheet.
+// cell on paper of paper_width x paper_height points (portrait), lying as `lie` says. A
+// sheet is kept when a listed cell of maze, or the walls around it (MAP_WALL_REACH), reach
+// into its printed part. False when a cell does not fit on a sheet.
 bool map_sheet_plan(const MapDrawing* drawing, const MapMaze* maze, double paper_width,
-                    double paper_height, double cell, MapSheetPlan* plan);
+                    double paper_height, double cell, int16_t lie, MapSheetPlan* plan);
 
 // The largest cell length (points) at which a map of columns x rows cells fits on at most
-// across x down sheets, the paper as it lies best. False when there is none.
+// across x down sheets, and how the paper lies for it (LIE_UPRIGHT when both lie alike).
+// False when there is none.
 bool map_sheets_fit(double columns, double rows, double paper_width, double paper_height,
-                    int32_t across, int32_t down, double* cell);
+                    int32_t across, int32_t down, double* cell, int16_t* lie);
 
 // The name of the sheet in column `across` (0 is "A", 26 is "AA") and row `down` (0 is "1"):
 // "B2". The label on the sheet adds the set: "B2 of 3 × 2".

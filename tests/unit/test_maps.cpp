@@ -10,7 +10,9 @@
 #include "maps/batch.h"
 #include "maps/drawing.h"
 #include "maps/mapjson.h"
+#include "maps/mapkey.h"
 #include "maps/mapmaze.h"
+#include "maps/sheets.h"
 #include "maps/vtt.h"
 #include "mazecells.h"
 #include "model/carver.h"
@@ -316,6 +318,99 @@ TEST_F(MapsTest, PrintStyleSymbolsAndTheGrid) {
     EXPECT_EQ(counts[1][SHAPE_FRAME], 4);
     EXPECT_EQ(counts[0][SHAPE_RECT], counts[1][SHAPE_RECT]);
     EXPECT_GT(counts[0][SHAPE_LINE], counts[1][SHAPE_LINE]);
+}
+
+TEST_F(MapsTest, LabelsFileLines) {
+    loadsampler();
+    struct Case {
+        std::string text;
+        const char* fault; // null: read
+        std::vector<std::tuple<int, int, std::string>> labels;
+    };
+    const Case cases[] = {
+        {"", nullptr, {}},
+        {"# only a comment\n\n   \n", nullptr, {}},
+        {"0,0 Entry\n4,1\tLair of the troll   # not a word of it\r\n",
+         nullptr,
+         {{0, 0, "Entry"}, {4, 1, "Lair of the troll"}}},
+        {"1,2 Stairs", nullptr, {{1, 2, "Stairs"}}}, // no newline at the end
+        {"  2,1 \xE2\x86\x92 exit\n", nullptr, {{2, 1, "\xE2\x86\x92 exit"}}},
+        {"0,0 Entry\n3,3 Cellar\n", "line 2: cell 3,3 is outside the maze", {}},
+        {"0,0 Entry\nhall 1,0\n", "line 2: not \"X,Y TEXT\"", {}},
+        {"0,0\n", "line 1: no text after the cell", {}},
+        {"0,0 # a comment only\n", "line 1: no text after the cell", {}},
+        {"0, 0 Entry\n", "line 1: not \"X,Y TEXT\"", {}},
+        {"-1,0 Entry\n", "line 1: not \"X,Y TEXT\"", {}},
+        {"0,45 Entry\n", "line 1: not \"X,Y TEXT\"", {}},
+        {"0,0x Entry\n", "line 1: not \"X,Y TEXT\": a blank goes between", {}},
+        {"0,0 \xC3\x28\n", "line 1: the text is not UTF-8", {}},
+        {"0,0 \xED\xA0\x80\n", "line 1: the text is not UTF-8", {}}, // a surrogate
+        {"0,0 \xC0\xAF\n", "line 1: the text is not UTF-8", {}},     // overlong
+        {"0,0 A\n0,0 B\n", "line 2: cell 0,0 has a label already", {}},
+        {"0,0 " + std::string(63, 'x') + "\n", nullptr, {{0, 0, std::string(63, 'x')}}},
+        {"0,0 " + std::string(64, 'x') + "\n", "line 1: a text longer than 63 bytes", {}},
+    };
+    auto key = std::make_unique<MapKey>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string why;
+        bool read = map_read_labels(c.text.data(), c.text.size(), maze.get(), key.get(), &why);
+        if (c.fault != nullptr) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(why.rfind(c.fault, 0), 0u) << why;
+            continue;
+        }
+        ASSERT_TRUE(read) << why;
+        std::vector<std::tuple<int, int, std::string>> labels;
+        for (int16_t k = 0; k < key->label_count; k++) {
+            labels.emplace_back(key->labels[k].cell.x, key->labels[k].cell.y, key->labels[k].text);
+        }
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+TEST(MapSheets, NamesGoOnPastZAsSpreadsheetColumnsDo) {
+    struct Case {
+        int across;
+        int down;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, "A1"},   {1, 1, "B2"},   {25, 0, "Z1"},   {26, 2, "AA3"},    {27, 0, "AB1"},
+        {51, 0, "AZ1"}, {52, 0, "BA1"}, {701, 0, "ZZ1"}, {702, 9, "AAA10"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(map_sheet_name(c.across, c.down), c.name);
+    }
+    EXPECT_EQ(map_sheet_label(27, 0, 28, 1), "AB1 of 28 \u00D7 1");
+}
+
+// The VTT picture: the outline of the floor is a wall wherever it is no door, as the file's
+// walls have it. The sampler's (0,0) has an arch on the grid's west edge: the plain picture
+// draws its jambs and leaves its middle open, the VTT picture walls it.
+TEST_F(MapsTest, TheVttPictureWallsTheOutline) {
+    loadsampler();
+    MapFrame f;
+    map_frame(maze.get(), 0, &f);
+    auto drawing = std::make_unique<MapDrawing>();
+    // Whether a wall line covers the middle of the west side of (0,0): x 1, y 1.5 in the
+    // frame's cells.
+    auto walled = [&]() {
+        for (int32_t i = 0; i < drawing->count; i++) {
+            const MapPrimitive& p = drawing->items[i];
+            if (p.kind == KIND_WALL && p.shape == SHAPE_LINE && p.x1 == 1 && p.x2 == 1 &&
+                std::min(p.y1, p.y2) <= 1.5 && std::max(p.y1, p.y2) >= 1.5) {
+                return true;
+            }
+        }
+        return false;
+    };
+    MapDrawOptions plain{STYLE_PRINT, -1, nullptr};
+    map_draw(maze.get(), &f, &plain, drawing.get());
+    EXPECT_FALSE(walled());
+    MapDrawOptions sight{STYLE_PRINT, -1, nullptr, nullptr, -1};
+    map_draw(maze.get(), &f, &sight, drawing.get());
+    EXPECT_TRUE(walled());
 }
 
 TEST_F(MapsTest, MazeJsonNamesEverySide) {

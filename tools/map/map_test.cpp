@@ -1218,9 +1218,9 @@ TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
     auto spot = [](const Picture& p, double x, double y) {
         return p.at(int((x + 1) * 40), int((y + 1) * 40));
     };
-    ASSERT_EQ(map({"export", sampler, "marked.png", "--ppg=40", "--start=0,0", "--exit=2,1"})
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        map({"export", sampler, "marked.png", "--ppg=40", "--start=0,0", "--exit=2,1"}).exit_code,
+        0);
     Picture marked = readpng(dir.file("marked.png"));
     ASSERT_TRUE(marked.read);
     EXPECT_TRUE(green(spot(marked, 0.5, 0.5)));

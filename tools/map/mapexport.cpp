@@ -138,9 +138,10 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
         return keyed == KEY_UNREADABLE ? EXIT_BAD_INPUT : EXIT_USAGE;
     }
     double cell = o.cell;
+    int16_t lie = LIE_BEST;
     if (o.key.sheets_across > 0 &&
         !map_sheets_fit(frame.columns, frame.rows, o.paper_width, o.paper_height,
-                        o.key.sheets_across, o.key.sheets_down, &cell)) {
+                        o.key.sheets_across, o.key.sheets_down, &cell, &lie)) {
         report(failure, size, "--sheets=%dx%d: the map does not fit", o.key.sheets_across,
                o.key.sheets_down);
         return EXIT_USAGE;
@@ -170,7 +171,7 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
     }
     MapPdfOptions pdf{o.paper_width, o.paper_height, cell};
     if (format == FORMAT_PDF && cell > 0) {
-        if (!map_sheet_plan(&w->drawing, &w->maze, o.paper_width, o.paper_height, cell,
+        if (!map_sheet_plan(&w->drawing, &w->maze, o.paper_width, o.paper_height, cell, lie,
                             &w->sheets)) {
             report(failure, size, "%s", "--cell: one cell does not fit on a sheet");
             return EXIT_USAGE;
