@@ -279,11 +279,19 @@ TEST_F(WalkProgram, BadCommandLinesAndFilesEndWithOneLineAndTheirCode) {
 TEST_F(WalkProgram, StartAndExitChosenOnTheCommandLine) {
     dir.write("fixture.dat", fixture_maze());
     // From (13,7) to (12,5): north through the arch, then west through the door.
+    // R walks again from the start with the door closed; at the way out any key does.
     ProcessRun ran = run({"fixture.dat", "--start=13,7", "--exit=12,5"},
-                         "<text start.txt><up><up><left><space><up><text end.txt>");
+                         "<text start.txt><up><up><left><space><up><text end.txt>"
+                         "x<text again.txt><up><up><left><space>R<text r.txt>"
+                         "<up><up><left><up><text closed.txt>");
     ASSERT_EQ(ran.exit_code, 0) << ran.err;
-    EXPECT_NE(status_row("start.txt").find("X:13 Y: 7 NORTH STEPS:    0"), std::string::npos);
+    const std::string at_start = "X:13 Y: 7 NORTH STEPS:    0";
+    EXPECT_NE(status_row("start.txt").find(at_start), std::string::npos);
     EXPECT_EQ(status_row("end.txt"), "The way out, in 3 steps (shortest 3)");
+    EXPECT_NE(status_row("again.txt").find(at_start), std::string::npos);
+    EXPECT_NE(status_row("r.txt").find(at_start), std::string::npos);
+    EXPECT_NE(status_row("closed.txt").find("X:13 Y: 5 WEST  STEPS:    2"), std::string::npos)
+        << "R closes the doors: " << status_row("closed.txt");
 }
 
 TEST_F(WalkProgram, TheAutoWalkerFindsTheWayOutWithItsLeftHandOnTheWall) {
