@@ -20,6 +20,8 @@ constexpr int16_t PRINT_BUFFER_SIZE = 8192; // room for a message holding a whol
 
 thread_local constinit bool muted = false;
 
+void forget_progress(); // no progress line is taken as shown any more
+
 // Moves the text cursor one character back, to the end of the row above from column 1.
 void cursor_back() {
     if (vga.cursor_column > 0) {
@@ -33,6 +35,7 @@ void cursor_back() {
 
 void console_mute(bool mute) {
     muted = mute;
+    forget_progress(); // a muted thread prints no line, so none is taken as shown
 }
 
 void text_at(int16_t row, int16_t column) {
@@ -184,8 +187,14 @@ struct ShownProgress {
     char text[2 * TEXT_COLUMNS];
 };
 
-ShownProgress shown_progress = {};
+// Each thread keeps its own: a muted thread (a batch carve's worker) never takes a line as
+// shown, so the lines of the one screen are never taken as its own.
+thread_local constinit ShownProgress shown_progress = {};
 bool full_progress = false;
+
+void forget_progress() {
+    shown_progress.format = nullptr;
+}
 
 // Whether format holds exactly one conversion and it takes an int (%d %i %u %x %X %c with
 // flags and a width), so that the value is the whole of what varies between two prints.
@@ -349,7 +358,7 @@ void print_progress_at(int16_t row, int16_t column, const char* format, int valu
     // Nearly every step of a carve comes here with the line the screen shows: that case costs
     // a few comparisons. The line is known to start where text_at(row, column) puts the cursor.
     if (format == shown.format && value == shown.value && vga.changes == shown.changes &&
-        row == shown.at_row && column == shown.at_column && !muted) [[likely]] {
+        row == shown.at_row && column == shown.at_column) [[likely]] {
         if (transcript_active()) {
             transcript_at(row, column);
             transcript_print(shown.text, shown.length);
@@ -359,7 +368,7 @@ void print_progress_at(int16_t row, int16_t column, const char* format, int valu
     }
     text_at(row, column);
     print_progress(format, value);
-    if (shown_progress.format != nullptr && !muted) {
+    if (shown_progress.format != nullptr) {
         shown_progress.at_row = row;
         shown_progress.at_column = column;
     }
@@ -367,7 +376,7 @@ void print_progress_at(int16_t row, int16_t column, const char* format, int valu
 
 void console_use_full_progress(bool full) {
     full_progress = full;
-    shown_progress.format = nullptr;
+    forget_progress();
 }
 
 void console_reset() {
