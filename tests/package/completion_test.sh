@@ -107,8 +107,10 @@ check "--version" corrix-printout --v
 check "export|stats|route|carve" corrix-map ""
 check "export" corrix-map ex
 check "--help|--version" corrix-map --
-check "--style=|--no-grid|--ppg=|--whole|--route=|--paper=|--cell=|--help" corrix-map export --
-check "--style=" corrix-map export maze.dat out.svg --st
+check "--style=|--no-grid|--ppg=|--whole|--route=|--paper=|--cell=|--sheets=|--start=|--exit=|--labels=|--number=|--legend|--help" corrix-map export --
+check "dead-ends|junctions" corrix-map export maze.dat out.svg --number =
+check "--start=|--style=" corrix-map export maze.dat out.svg --st
+check "--style=" corrix-map export maze.dat out.svg --sty
 check "print|screen" corrix-map export maze.dat out.svg --style =
 check "screen" corrix-map export maze.dat out.svg --style = s
 check "a4|letter" corrix-map export maze.dat out.pdf --paper =
