@@ -18,7 +18,7 @@ set(CORRIX_WEB_LINK_FLAGS
     -fexceptions
     ${CORRIX_WEB_LTO}
     -sASYNCIFY=1
-    -sASYNCIFY_IMPORTS=['web_page_wait','web_page_yield','emscripten_sleep']
+    -sASYNCIFY_IMPORTS=['web_page_wait','web_page_yield','web_page_ask','emscripten_sleep']
     -sASYNCIFY_STACK_SIZE=65536
     -sINITIAL_MEMORY=33554432
     -sALLOW_MEMORY_GROWTH=1

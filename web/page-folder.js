@@ -30,6 +30,15 @@ const pageFolder = (function () {
       null;
   }
 
+  // A note for the person at the page: in the panel's messages where the page has them.
+  function tell(text) {
+    if (typeof pagePanel === 'object') {
+      pagePanel.message(text);
+    } else {
+      console.error(text);
+    }
+  }
+
   function promised(call) {
     return new Promise((resolve, reject) => call((error, value) => {
       if (error) {
@@ -108,7 +117,7 @@ const pageFolder = (function () {
     FS.chdir(FOLDER);
     Module.addRunDependency('corrix-folder');
     readIn().catch((error) => {
-      pagePanel.message('The files kept in this browser could not be read: ' + why(error));
+      tell('The files kept in this browser could not be read: ' + why(error));
     }).finally(() => {
       storedSignature = signature();
       changed();
@@ -149,31 +158,35 @@ const pageFolder = (function () {
     await promised((done) => idbfs().reconcile(local, remote, done));
   }
 
-  // Writes the folder through to IndexedDB when it has changed since it was last written.
+  // Writes the folder through to IndexedDB when it has changed since it was last written;
+  // the promise is kept once everything up to now is written (or could not be).
+  let written = Promise.resolve();
   function store() {
     if (!Module.FS) {
-      return;
+      return written;
     }
     const now = signature();
     if (now === storedSignature) {
-      return;
+      return written;
     }
     if (storing) {
       storeAgain = true;
-      return;
+      return written;
     }
     storing = true;
     storedSignature = now;
-    writeOut().catch((error) => {
-      pagePanel.message('The files could not be stored in this browser: ' + why(error));
+    written = writeOut().catch((error) => {
+      tell('The files could not be stored in this browser: ' + why(error));
       storedSignature = '';
-    }).finally(() => {
+    }).then(() => {
       storing = false;
       if (storeAgain) {
         storeAgain = false;
-        store();
+        return store();
       }
+      return undefined;
     });
+    return written;
   }
 
   // Takes an entry that cannot be read out of the browser's store.

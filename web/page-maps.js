@@ -1,14 +1,15 @@
 // Map exports of the maze on the screen, as corrix-map makes them from its file: the map
 // library's SVG, JSON and Universal VTT (src/page/main_web.cpp), the VTT's picture painted here
-// from the library's drawing, and a PDF through the browser's print of the SVG.
+// from the library's drawing (rectangles, frames and lines: a picture without markers, labels
+// or legend has no others), and a PDF through the browser's print of the SVG.
 'use strict';
 
 const pageMaps = (function () {
   // The map library's drawing of the maze (corrix_map_draw): primitives in cell units, read
   // from the program's memory at the places the program names.
-  function drawing(style) {
+  function drawing(style, forVtt) {
     const layout = pageProgram.facts().map;
-    const at = Module._corrix_map_draw(style, 1);
+    const at = Module._corrix_map_draw(style, forVtt ? 1 : 0);
     const heap = new DataView(Module.HEAPU8.buffer);
     const d = layout.drawing;
     const p = layout.primitive;
@@ -75,8 +76,9 @@ const pageMaps = (function () {
     return Number(document.getElementById('map-style').value);
   }
 
+  // The SVG the map library writes, byte for byte as corrix-map's.
   function svg() {
-    return pageSvg.text(drawing(style()), pageProgram.facts().map.pixelsPerCell);
+    return pageProgram.text(Module._corrix_map_svg(style()));
   }
 
   document.getElementById('export-svg').addEventListener('click', () => {
@@ -103,9 +105,9 @@ const pageMaps = (function () {
   });
 
   document.getElementById('export-vtt').addEventListener('click', () => {
-    // The VTT picture is always the print style, as corrix-map makes it.
+    // The VTT picture is the print style with every wall the file has, as corrix-map makes it.
     const scale = pageProgram.facts().map.pixelsPerCell;
-    const image = paint(drawing(0), scale).toDataURL('image/png');
+    const image = paint(drawing(0, true), scale).toDataURL('image/png');
     const base64 = image.slice(image.indexOf(',') + 1);
     const text = pageProgram.withText(base64,
       (pointer) => pageProgram.text(Module._corrix_map_vtt(scale, pointer)));

@@ -26,9 +26,11 @@ var Module = (function () {
     },
     closed() {},
     panelFocused: pagePanel.focused,
+    ask: pageQuestion.ask,
     ended(code) {
       pageScreen.showEnded(code);
       catchUp();
+      pageLeave.ended();
     },
   };
 

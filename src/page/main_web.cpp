@@ -1,15 +1,17 @@
 // corrix in a browser page: runs the program with the arguments the page took from its address
 // and tells the page when the program has ended. Also lends the page's panel the printout
 // renderer, so that the panel can draw the paper a printer file would give; the map library,
-// whose drawing primitives, Universal VTT geometry and JSON the panel turns into exports of the
-// maze on the screen; the window frame's mode, file and unsaved mark, which the page shows as
+// whose SVG, drawing primitives, Universal VTT geometry and JSON the panel turns into exports of
+// the maze on the screen; the window frame's mode, file and unsaved mark, which the page shows as
 // its key legend, its downloads' names and its question before the page is left; and the
 // facts the page draws by (page_facts.h).
 #include "driver/entry.h"
 #include "maps/analysis.h"
 #include "maps/drawing.h"
 #include "maps/mapjson.h"
+#include "maps/mapkey.h"
 #include "maps/mapmaze.h"
+#include "maps/svg.h"
 #include "maps/vtt.h"
 #include "page/page_facts.h"
 #include "platform/glue/frame.h"
@@ -32,6 +34,7 @@ PaperDots paper; // the printer file's sheets as the panel shows them
 // The maze as the exports see it, taken from the model when the page asks.
 struct PageMap {
     MapMaze maze;
+    MapKey key; // as corrix-map's with none of its key options: no markers, labels or legend
     MapStats stats;
     MapFrame frame;
     MapDrawing drawing;
@@ -41,10 +44,14 @@ struct PageMap {
 
 PageMap page_map;
 
-// The listed cells and a margin of one cell, as corrix-map frames a picture by default.
+// The listed cells and a margin of one cell, as corrix-map frames a picture by default, and
+// its key without options.
 void take_map() {
     map_take(&page_map.maze);
     map_frame(&page_map.maze, 0, &page_map.frame);
+    MapKeyOptions none;
+    std::string why;
+    map_key_make(&none, &page_map.maze, nullptr, &page_map.key, &why);
 }
 
 // Platform options the page cannot honour: the page is the program's window, and the
@@ -79,21 +86,33 @@ const RefusedOption* refused_option(int argc, char** argv) {
 
 } // namespace
 
-// The picture of the maze on the screen: style 0 print (grid -1 with the faint cell grid),
-// 1 the plan view's own colours.
-extern "C" EMSCRIPTEN_KEEPALIVE const MapDrawing* corrix_map_draw(int style, int grid) {
+// The picture of the maze on the screen: style 0 print (with the faint cell grid), 1 the plan
+// view's own colours; for_vtt 1: the print style with every wall a Universal VTT file has, as
+// its embedded picture shows them.
+extern "C" EMSCRIPTEN_KEEPALIVE const MapDrawing* corrix_map_draw(int style, int for_vtt) {
     take_map();
     MapDrawOptions options{static_cast<int16_t>(style == STYLE_SCREEN ? STYLE_SCREEN : STYLE_PRINT),
-                           static_cast<int16_t>(grid != 0 ? -1 : 0), nullptr};
+                           -1, nullptr, &page_map.key};
+    if (for_vtt != 0) {
+        options.style = STYLE_PRINT;
+        options.sight_walls = -1;
+    }
     map_draw(&page_map.maze, &page_map.frame, &options, &page_map.drawing);
     return &page_map.drawing;
+}
+
+// The SVG of that picture as corrix-map writes it (at its default pixels a cell).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_map_svg(int style) {
+    corrix_map_draw(style, 0);
+    page_map.text = map_svg(&page_map.drawing, MAP_DEFAULT_PPG);
+    return page_map.text.c_str();
 }
 
 // The maze as JSON: grid size, the listed cells with their sides by name, the statistics.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_map_json() {
     take_map();
     map_stats(&page_map.maze, &page_map.stats);
-    page_map.text = map_maze_json(&page_map.maze, &page_map.stats);
+    page_map.text = map_maze_json(&page_map.maze, &page_map.stats, &page_map.key);
     return page_map.text.c_str();
 }
 

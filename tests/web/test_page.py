@@ -262,6 +262,88 @@ def test_title_and_leaving_with_unsaved_changes(case):
     assert browser.dialogs == ['beforeunload'], browser.dialogs
 
 
+def question(browser):
+    """The page's question box as it stands: (its text, its answers), or None when it is shut."""
+    return browser.evaluate("""(() => {
+      const box = document.getElementById('question');
+      return box.open ? [document.getElementById('question-text').textContent,
+                         Array.from(box.querySelectorAll('button'), (b) => b.textContent)] : null;
+    })()""")
+
+
+def answer(browser, words):
+    browser.evaluate("Array.from(document.querySelectorAll('#question button'))"
+                     ".find((b) => b.textContent === %s).click()" % json.dumps(words))
+
+
+LEAVE = ['Leave without saving', 'Cancel']
+SAVE_OR_LEAVE = ['Save and leave', 'Leave without saving', 'Cancel']
+
+# The page's close control asks as the window's close box does: (keys before it, the answers
+# offered, the answers given in turn, whether the program ends).
+CLOSE_CASES = [
+    ('Sfresh.dat<enter>', None, [], True),
+    ('EWD<esc>', LEAVE, ['Cancel'], False),
+    ('EWD<esc>', LEAVE, ['Leave without saving'], True),
+    ('Skept.dat<enter>EWD<esc>', SAVE_OR_LEAVE, ['Cancel'], False),
+    ('Skept.dat<enter>EWD<esc>', SAVE_OR_LEAVE, ['Save and leave'], True),
+]
+
+
+def test_close_asks_as_the_window_does(case):
+    for keys, answers, given, ends in CLOSE_CASES:
+        browser = case.page(' '.join(ARGS))
+        browser.settle()
+        browser.type_keys(keys)
+        browser.settle()
+        browser.click('#close')
+        if answers is None:
+            browser.wait_for('corrix.ended', 20, 'the program to end at once')
+            assert browser.dialogs == [], browser.dialogs
+        for words in given:
+            browser.wait_for("document.getElementById('question').open", 20, 'the question')
+            shown = question(browser)
+            assert shown[1] == answers, (keys, shown)
+            assert 'not saved' in shown[0] and ('kept.dat' in shown[0]) == ('kept' in keys), shown
+            answer(browser, words)
+        browser.settle()
+        assert browser.evaluate('corrix.ended') == ends, (keys, given)
+        assert question(browser) is None, (keys, given)
+        if ends:
+            ended = browser.evaluate("document.getElementById('ended-text').textContent")
+            assert ended == 'corrix has ended.', (keys, ended)
+        if 'Save and leave' in given:
+            # Saved as S saves the same maze: the native program's file for the same edit.
+            folder, _ = case.native(ARGS, keys + 'Skept.dat<enter>')
+            wait_stored(browser, '/corrix/kept.dat', read(os.path.join(folder, 'kept.dat')))
+        browser.close()
+        case.browser = None
+
+
+def test_save_and_leave_that_fails_asks_again(case):
+    browser = case.page(' '.join(ARGS))
+    browser.settle()
+    browser.type_keys('Skept.dat<enter>EWD<esc>')
+    browser.settle()
+    saved = browser.evaluate("Array.from(Module.FS.readFile('/corrix/kept.dat'))")
+    # The folder can no longer take a new file: the save cannot be made.
+    browser.evaluate("Module.FS.chmod('/corrix', 0o555)")
+    browser.click('#close')
+    browser.wait_for("document.getElementById('question').open", 20, 'the question')
+    answer(browser, 'Save and leave')
+    browser.wait_for("document.getElementById('question').open && document.getElementById("
+                     "'question-text').textContent.includes('could not be saved')", 20,
+                     'the question again, saying the save failed')
+    assert question(browser)[1] == SAVE_OR_LEAVE, question(browser)
+    assert 'kept.dat' in question(browser)[0], question(browser)
+    answer(browser, 'Cancel')
+    browser.settle()
+    assert not browser.evaluate('corrix.ended')
+    assert browser.evaluate("Array.from(Module.FS.readFile('/corrix/kept.dat'))") == saved
+    assert browser.evaluate('document.title').startswith('corrix \u2014 *kept.dat'), (
+        browser.evaluate('document.title'))
+
+
 # Key presses the program takes are kept from the browser (no find-as-you-type on "/", no
 # focus move on Tab, no help on F1, no save-page on Ctrl+S); the page leaves Meta shortcuts and
 # keys the program has no code for to the browser.
@@ -581,36 +663,6 @@ def test_paper_of_the_printer_file(case):
                                              wrong[0] % DOT_COLUMNS, sheet['bits'][wrong[0]])
 
 
-def svg_difference(browser, first, second):
-    """Both SVG texts drawn by the browser at their own size: (pixels that differ by more than
-    a quarter of the colour range in any channel, all pixels, the two sizes)."""
-    script = '''(async () => {
-      async function pixels(text) {
-        const url = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
-        const image = new Image();
-        image.src = url;
-        await image.decode();
-        const c = document.createElement('canvas');
-        c.width = image.naturalWidth; c.height = image.naturalHeight;
-        const g = c.getContext('2d');
-        g.fillStyle = '#fff'; g.fillRect(0, 0, c.width, c.height);
-        g.drawImage(image, 0, 0);
-        URL.revokeObjectURL(url);
-        return [c.width, c.height, g.getImageData(0, 0, c.width, c.height).data];
-      }
-      const [w1, h1, a] = await pixels(%s);
-      const [w2, h2, b] = await pixels(%s);
-      if (w1 !== w2 || h1 !== h2) return [-1, 0, [w1, h1], [w2, h2]];
-      let differ = 0;
-      for (let i = 0; i < a.length; i += 4) {
-        if (Math.abs(a[i] - b[i]) > 64 || Math.abs(a[i + 1] - b[i + 1]) > 64 ||
-            Math.abs(a[i + 2] - b[i + 2]) > 64) differ++;
-      }
-      return [differ, a.length / 4, [w1, h1], [w2, h2]];
-    })()''' % (json.dumps(first), json.dumps(second))
-    return browser.evaluate(script, await_promise=True)
-
-
 def png_size(data):
     if data[:8] != b'\x89PNG\r\n\x1a\n':
         raise AssertionError('not a PNG')
@@ -648,12 +700,15 @@ def test_map_exports_equal_corrix_map(case):
         if os.path.exists(path):
             os.remove(path)
         browser.click('#export-svg')
-        page_svg = browser.wait_download(name).decode()
-        tool_svg = tool.export(folder, 'exported.dat', 'map%s.svg' % style, option).decode()
-        differ, total, page_size, tool_size = svg_difference(browser, page_svg, tool_svg)
-        assert page_size == tool_size, (option, page_size, tool_size)
-        assert differ <= total // 100000, '%s: %d of %d pixels differ from corrix-map\'s SVG' % (
-            option, differ, total)
+        page_svg = browser.wait_download(name)
+        tool_svg = tool.export(folder, 'exported.dat', 'map%s.svg' % style, option)
+        if page_svg != tool_svg:
+            at = next((i for i, (a, b) in enumerate(zip(page_svg, tool_svg)) if a != b),
+                      min(len(page_svg), len(tool_svg)))
+            raise AssertionError('%s: the SVG differs from corrix-map\'s from byte %d (%d and %d '
+                                 'bytes): page %r, corrix-map %r' % (
+                                     option, at, len(page_svg), len(tool_svg),
+                                     page_svg[at:at + 60], tool_svg[at:at + 60]))
 
 
 # The maze's downloads are named after its file: the last one saved or loaded, "untitled"
@@ -789,6 +844,8 @@ CASES = [
     test_screens_equal_native,
     test_legend_follows_screen,
     test_title_and_leaving_with_unsaved_changes,
+    test_close_asks_as_the_window_does,
+    test_save_and_leave_that_fails_asks_again,
     test_program_keys_are_kept_from_the_browser,
     test_panel_controls_keep_their_keys,
     test_bell_flashes_the_screen,

@@ -41,9 +41,17 @@ EM_JS(void, web_page_bell, (), { Module.corrixPage.bell(); });
 EM_JS(void, web_page_fullscreen, (), { Module.corrixPage.toggleFullscreen(); });
 EM_JS(void, web_page_open, (), { Module.corrixPage.opened(); });
 EM_JS(void, web_page_title, (const char* title), { document.title = UTF8ToString(title); });
-// The browser's own question box: OK for yes, Cancel for no.
-EM_JS(int, web_page_ask, (const char* question),
-      { return window.confirm(UTF8ToString(question)) ? 1 : 0; });
+// The page's question box with the answers side by side in their order; sleeps until one is
+// chosen and gives its index (Escape chooses the last, which gives up nothing).
+EM_JS(int, web_page_ask, (const char* question, const char* const* answers, int count), {
+    return Asyncify.handleSleep(function(wake_up) {
+        const words = [];
+        for (let i = 0; i < count; i++) {
+            words.push(UTF8ToString(HEAPU32[(answers >> 2) + i]));
+        }
+        Module.corrixPage.ask(UTF8ToString(question), words, wake_up);
+    });
+});
 EM_JS(void, web_page_close, (), { Module.corrixPage.closed(); });
 // 1 while the keyboard is on one of the panel's own controls (a button, the style list, the
 // upload), whose keys are the browser's.
@@ -311,14 +319,27 @@ void web_set_title(const char* title) {
     web_page_title(title);
 }
 
-// The browser's box has its own OK and Cancel: the answers' words are not shown.
-// The browser's own question has two answers: OK is the first answer, Cancel the last.
-int16_t web_ask(const char* question, const char* const* /*answers*/, int16_t count) {
+int16_t web_ask(const char* question, const char* const* answers, int16_t count) {
     web_show_picture();
-    return web_page_ask(question) != 0 ? 0 : static_cast<int16_t>(count - 1);
+    int answer = web_page_ask(question, answers, count);
+    web_clock_refresh();
+    web.last_yield_ms = static_cast<double>(host_ticks_ms());
+    return static_cast<int16_t>(answer >= 0 && answer < count ? answer : count - 1);
 }
 
 } // namespace
+
+// The page's own way out (its close control, or a page it goes to): the request the window's
+// close button makes. The program asks first when the maze has unsaved changes.
+extern "C" EMSCRIPTEN_KEEPALIVE void corrix_page_close_request() {
+    if (!web.open) {
+        return;
+    }
+    HostEvent event{};
+    event.type = HOST_QUIT;
+    event.code = 1;
+    queue_event(event);
+}
 
 // The page scales the canvas itself, by whole numbers: no scaling routine.
 const HostBackend HOST_WINDOW_BACKEND = {
