@@ -373,15 +373,16 @@ struct Inks {
     uint32_t marker;
     uint32_t words;
     uint32_t legend_words;
+    double legend_line; // the legend's frame: a plan pixel wide on the screen style
 };
 
 Inks inks_of(int16_t style) {
     if (style == STYLE_SCREEN) {
-        return Inks{palette_colour(SCREEN_ROUTE_COLOR), SCREEN_ROUTE_WIDTH,
+        return Inks{palette_colour(SCREEN_ROUTE_COLOR),  SCREEN_ROUTE_WIDTH,
                     palette_colour(SCREEN_MARKER_COLOR), palette_colour(COLOR_BLACK),
-                    palette_colour(COLOR_WHITE)};
+                    palette_colour(COLOR_WHITE),         1.0 / CELL_SIZE};
     }
-    return Inks{ROUTE_INK, ROUTE_WIDTH, MARKER_INK, INK, INK};
+    return Inks{ROUTE_INK, ROUTE_WIDTH, MARKER_INK, INK, INK, LEGEND_LINE};
 }
 
 // The route's steps from the centre of one cell to the next, at (x0, y0) the first cell's
@@ -551,7 +552,7 @@ void draw_legend(const MapKey* key, const MapDrawOptions* o, const MapFrame* f, 
     double width = legend_width(key);
     double height = legend_height(key);
     add(d, KIND_LEGEND, SHAPE_FRAME, CAP_BUTT, inks.legend_words, left, top, left + width,
-        top + height, LEGEND_LINE);
+        top + height, inks.legend_line);
     double x = left + LEGEND_PAD;
     double words_x = x + 1.0 + LEGEND_PAD;
     static const int16_t SCREEN_CODES[] = {SIDE_WALL, SIDE_DOOR, SIDE_ARCH, SIDE_OPEN};
