@@ -88,7 +88,12 @@ bool is_recovery_name(const char* name) {
 
 void recovery_install() {
     main_model = {&maze_grid, node_list, &nodecount, &maxnodes};
-    program_end_on_signals(recovery_write);
+    static const ProgramLastWords LAST_WORDS = {recovery_needed, recovery_write};
+    program_end_on_signals(&LAST_WORDS);
+}
+
+bool recovery_needed() {
+    return frame_unsaved() != 0;
 }
 
 void recovery_offer_save() {

@@ -17,6 +17,8 @@ void recovery_install();
 // browser page); called at start-up.
 void recovery_offer_save();
 
+// Whether the maze has unsaved changes that a signal would lose.
+bool recovery_needed();
 // The signals' last words, on the signals' thread while the main thread stands still: with
 // unsaved changes, writes the main thread's maze to the recovery copy and names it on
 // standard error; with none, nothing.

@@ -26,7 +26,7 @@ std::atomic<int> program_signal{0};
 #if defined(__EMSCRIPTEN__)
 
 // A page has no signals.
-void program_end_on_signals(void (*)(int)) {}
+void program_end_on_signals(const ProgramLastWords*) {}
 void program_let_go() {}
 void program_take_back() {}
 [[noreturn]] void program_stand_still() {
@@ -40,7 +40,7 @@ namespace {
 
 struct SignalState {
     bool started;
-    void (*last_words)(int signal);
+    const ProgramLastWords* last_words;
     sigset_t signals;
     // Held by the main thread whenever it may be changing what last_words reads; let go while
     // it waits. The signals' thread takes it and never gives it back.
@@ -56,9 +56,10 @@ void* take_signals(void*) {
     while (sigwait(&signal_state.signals, &signal) != 0) {
     }
     program_signal.store(signal);
-    if (signal_state.last_words != nullptr) {
+    const ProgramLastWords* last_words = signal_state.last_words;
+    if (last_words != nullptr && last_words->needed()) {
         pthread_mutex_lock(&signal_state.hold);
-        signal_state.last_words(signal);
+        last_words->keep(signal);
         fflush(nullptr);
     }
     program_end_children();
@@ -99,7 +100,7 @@ long parent_of(long pid) {
 
 } // namespace
 
-void program_end_on_signals(void (*last_words)(int signal)) {
+void program_end_on_signals(const ProgramLastWords* last_words) {
     if (signal_state.started) {
         return;
     }

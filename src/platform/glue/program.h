@@ -16,13 +16,21 @@ struct ProgramExit {
 // output, so that the usage stays readable in the terminal after the window has closed.
 extern bool program_echo_screen;
 
+// What the process does before a signal ends it: needed says, without waiting for the main
+// thread, whether there is anything to keep; when there is, keep(signal) runs on the signals'
+// thread once the main thread stands still.
+struct ProgramLastWords {
+    bool (*needed)();
+    void (*keep)(int signal);
+};
+
 // SIGTERM, SIGINT and SIGHUP end the process with exit code 128 + the signal's number. Called
 // once at the start of a program's main thread, before any other thread is started: the
-// signals are then taken by a thread of their own. Without last_words the process ends at
-// once. With it, the process ends as soon as the main thread has let go of what it works on
-// (program_let_go, or the next key poll), and last_words(signal) runs first, on the signals'
-// thread, while the main thread stands still. Later calls change nothing.
-void program_end_on_signals(void (*last_words)(int signal));
+// signals are then taken by a thread of their own. Without last words (nullptr), or when they
+// are not needed, the process ends at once. Otherwise it ends as soon as the main thread has
+// let go of what it works on (program_let_go, or its next key poll), and last_words->keep
+// runs first while the main thread stands still. Later calls change nothing.
+void program_end_on_signals(const ProgramLastWords* last_words);
 
 // The main thread is about to wait (for input, or for the answer in a message box) and leaves
 // everything alone until program_take_back: a signal ends the run meanwhile at once. Pairs may
