@@ -103,7 +103,7 @@ constexpr int32_t MAP_MAX_PRIMITIVES = 75000;
 constexpr int32_t MAP_MAX_TEXTS = MAXNODES + 16;
 
 struct MapText {
-    char text[MAP_TEXT_SIZE]; // UTF-8
+    char text[MAP_TEXT_SIZE + 8]; // UTF-8: a label and the number before it
 };
 
 struct MapDrawing {

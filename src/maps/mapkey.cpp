@@ -230,6 +230,13 @@ bool map_read_labels(const char* text, size_t length, const MapMaze* maze, MapKe
             *error = line_fault(line, "the text is not UTF-8");
             return false;
         }
+        for (size_t k = 0; k < bytes; k++) {
+            auto c = static_cast<unsigned char>(rest[k]);
+            if ((c < 0x20 && c != '\t') || c == 0x7F) {
+                *error = line_fault(line, "a control character in the text");
+                return false;
+            }
+        }
         char where[16];
         snprintf(where, sizeof where, "%d,%d", cell.x, cell.y);
         if (!map_listed(maze, cell.x, cell.y)) {

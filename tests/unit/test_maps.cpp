@@ -346,6 +346,8 @@ TEST_F(MapsTest, LabelsFileLines) {
         {"0,0 \xC3\x28\n", "line 1: the text is not UTF-8", {}},
         {"0,0 \xED\xA0\x80\n", "line 1: the text is not UTF-8", {}}, // a surrogate
         {"0,0 \xC0\xAF\n", "line 1: the text is not UTF-8", {}},     // overlong
+        {"0,0 bell\x07\n", "line 1: a control character in the text", {}},
+        {"0,0 a\ttab\n", nullptr, {{0, 0, "a\ttab"}}},
         {"0,0 A\n0,0 B\n", "line 2: cell 0,0 has a label already", {}},
         {"0,0 " + std::string(63, 'x') + "\n", nullptr, {{0, 0, std::string(63, 'x')}}},
         {"0,0 " + std::string(64, 'x') + "\n", "line 1: a text longer than 63 bytes", {}},

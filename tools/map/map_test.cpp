@@ -1400,9 +1400,11 @@ TEST_F(MapToolTest, ASvgOfAFifteenHundredCellMazeIsSmall) {
 }
 
 TEST_F(MapToolTest, TheVttFileAndItsPictureAgree) {
-    ProcessRun o = map({"export", sampler, "map.dd2vtt", "--ppg=40"});
+    // The legend stays out of the picture, whose pixels are the file's grid.
+    ProcessRun o = map({"export", sampler, "map.dd2vtt", "--ppg=40", "--legend"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
     nlohmann::json j = readjson(dir.file("map.dd2vtt"));
+    EXPECT_EQ(j["resolution"]["map_size"]["x"], 7);
     // Each door's two ends exactly, in the picture's cells (the grid's plus one).
     std::set<std::tuple<double, double, double, double>> ends;
     for (const auto& p : j["portals"]) {
@@ -1425,6 +1427,8 @@ TEST_F(MapToolTest, TheVttFileAndItsPictureAgree) {
     Picture p = readpngbytes(std::vector<uint8_t>(bytes, bytes + length));
     g_free(bytes);
     ASSERT_TRUE(p.read);
+    EXPECT_EQ(p.width, 7 * 40);
+    EXPECT_EQ(p.height, 5 * 40);
     int checked = 0;
     for (const auto& wall : j["line_of_sight"]) {
         double x1 = wall[0]["x"], y1 = wall[0]["y"], x2 = wall[1]["x"], y2 = wall[1]["y"];
@@ -1476,6 +1480,60 @@ TEST_F(MapToolTest, SheetsPastZAndSheetsLeftOut) {
     ProcessRun text = spawn("pdftotext", {"corner.pdf", "-"});
     EXPECT_NE(text.out.find("A1 of 9 × 5"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("1 sheets printed, 9 × 5 in all"), std::string::npos) << text.out;
+}
+
+TEST_F(MapToolTest, TheLegendBesideTheMapAndOnTheAssemblySheet) {
+    // The SVG's legend: the seven words, and the scale bar's once the length of a cell is
+    // known.
+    const std::vector<std::string> words = {"wall",  "door",  "arch", "open",
+                                            "route", "start", "exit"};
+    for (bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled ? "--cell=25mm" : "no length");
+        std::vector<std::string> args = {"export", sampler, "map.svg", "--legend"};
+        if (scaled) {
+            args.push_back("--cell=25mm");
+        }
+        ASSERT_EQ(map(args).exit_code, 0);
+        std::string svg = read_file(dir.file("map.svg"));
+        size_t legend = svg.find("<g class=\"legend\">");
+        ASSERT_NE(legend, std::string::npos);
+        for (const std::string& w : words) {
+            EXPECT_NE(svg.find(">" + w + "</text>", legend), std::string::npos) << w;
+        }
+        EXPECT_EQ(svg.find(">1 cell = 25 mm</text>") != std::string::npos, scaled);
+    }
+    // Beside the map: the picture is wider by the legend and the map's own pixels are as
+    // they were.
+    ASSERT_EQ(map({"export", sampler, "plain.png", "--ppg=20"}).exit_code, 0);
+    ASSERT_EQ(map({"export", sampler, "keyed.png", "--ppg=20", "--legend"}).exit_code, 0);
+    Picture plain = readpng(dir.file("plain.png"));
+    Picture keyed = readpng(dir.file("keyed.png"));
+    ASSERT_TRUE(plain.read && keyed.read);
+    EXPECT_GT(keyed.width, plain.width + 2 * 20);
+    EXPECT_GE(keyed.height, plain.height);
+    int differing = 0;
+    for (int y = 0; y < plain.height; y++) {
+        for (int x = 0; x < plain.width; x++) {
+            differing += plain.at(x, y) != keyed.at(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // A tiled PDF has the legend on its assembly sheet only; with --sheets its scale is the
+    // length that was fitted.
+    ASSERT_EQ(map({"export", sampler, "map.pdf", "--legend", "--cell=2in"}).exit_code, 0);
+    ProcessRun first = spawn("pdftotext", {"-f", "1", "-l", "1", "map.pdf", "-"});
+    ProcessRun rest = spawn("pdftotext", {"-f", "2", "map.pdf", "-"});
+    EXPECT_NE(first.out.find("1 cell = 2 in"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("route"), std::string::npos) << first.out;
+    EXPECT_EQ(rest.out.find("route"), std::string::npos) << rest.out;
+    EXPECT_EQ(rest.out.find("1 cell"), std::string::npos) << rest.out;
+    // Fitted to 2 x 1 sheets: the sampler's 7 cells across on two upright sheets of 523.28
+    // points less half a cell, 2 x 523.28 / 7.5 = 139.54 points, 1.94 inches.
+    ProcessRun fitted = map({"export", sampler, "fit.pdf", "--legend", "--sheets=2x1"});
+    ASSERT_EQ(fitted.exit_code, 0) << fitted.err;
+    EXPECT_EQ(fitted.out, "fit.pdf: 2 × 1 sheets at 1.94 in a cell, 2 of them printed\n");
+    first = spawn("pdftotext", {"-f", "1", "-l", "1", "fit.pdf", "-"});
+    EXPECT_NE(first.out.find("1 cell = 1.94 in"), std::string::npos) << first.out;
 }
 
 } // namespace

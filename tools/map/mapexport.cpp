@@ -149,9 +149,21 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
     if (cell > 0) {
         snprintf(w->key.scale, sizeof w->key.scale, "%s", map_length_text(cell).c_str());
     }
+    MapDrawOptions draw{o.style, o.grid, route, &w->key};
+    if (format == FORMAT_VTT) {
+        // The VTT picture is always the print style, with every wall the file has, and the
+        // map alone: its pixels are the file's grid.
+        draw.style = STYLE_PRINT;
+        draw.sight_walls = -1;
+        w->key.legend = 0;
+    }
+    if (format != FORMAT_JSON) {
+        map_draw(&w->maze, &frame, &draw, &w->drawing);
+    }
     if (format == FORMAT_PNG || format == FORMAT_VTT) {
-        int64_t width = static_cast<int64_t>(frame.columns) * o.ppg;
-        int64_t height = static_cast<int64_t>(frame.rows) * o.ppg;
+        // The whole picture, a legend beside the map included.
+        int64_t width = static_cast<int64_t>(w->drawing.width) * o.ppg;
+        int64_t height = static_cast<int64_t>(w->drawing.height) * o.ppg;
         if (width > IMAGE_LIMIT || height > IMAGE_LIMIT) {
             report(failure, size,
                    "--ppg=%d makes a picture of %lld x %lld pixels; the limit is %d pixels a side",
@@ -159,15 +171,6 @@ int map_export_file(MapWork* w, const char* in, const char* out, Format format,
                    IMAGE_LIMIT);
             return EXIT_USAGE;
         }
-    }
-    MapDrawOptions draw{o.style, o.grid, route, &w->key};
-    if (format == FORMAT_VTT) {
-        // The VTT picture is always the print style, with every wall the file has.
-        draw.style = STYLE_PRINT;
-        draw.sight_walls = -1;
-    }
-    if (format != FORMAT_JSON) {
-        map_draw(&w->maze, &frame, &draw, &w->drawing);
     }
     MapPdfOptions pdf{o.paper_width, o.paper_height, cell};
     if (format == FORMAT_PDF && cell > 0) {
