@@ -48,8 +48,9 @@ bool outside(const MapPrimitive& p, double scale, const Paintable& a) {
 
 namespace {
 
-// The first `count` primitives of the drawing (and the texts among them).
-void paint_items(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t count) {
+// The primitives first .. count - 1 of the drawing (and the texts among them).
+void paint_items(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t first,
+                 int32_t count) {
     cairo_save(cr);
     if (drawing->crisp) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -63,7 +64,10 @@ void paint_items(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t c
     cairo_device_to_user_distance(cr, &area.margin, &dy);
     area.margin = std::fmax(std::fabs(area.margin), std::fabs(dy));
     int32_t next_text = 0;
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t i = 0; i < first; i++) {
+        next_text += drawing->items[i].shape == SHAPE_TEXT ? 1 : 0;
+    }
+    for (int32_t i = first; i < count; i++) {
         const MapPrimitive& p = drawing->items[i];
         if (outside(p, scale, area)) {
             continue;
@@ -133,9 +137,13 @@ void paint_items(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t c
 } // namespace
 
 void map_paint(cairo_t* cr, const MapDrawing* drawing, double scale) {
-    paint_items(cr, drawing, scale, drawing->count);
+    paint_items(cr, drawing, scale, 0, drawing->count);
 }
 
 void map_paint_map(cairo_t* cr, const MapDrawing* drawing, double scale) {
-    paint_items(cr, drawing, scale, drawing->map_count);
+    paint_items(cr, drawing, scale, 0, drawing->map_count);
+}
+
+void map_paint_legend(cairo_t* cr, const MapDrawing* drawing, double scale) {
+    paint_items(cr, drawing, scale, drawing->map_count, drawing->count);
 }

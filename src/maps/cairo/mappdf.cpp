@@ -43,6 +43,53 @@ void words(cairo_t* cr, double x, double y, double size, const std::string& text
     cairo_show_text(cr, text.c_str());
 }
 
+// The smallest scale (points a cell) at which the legend's words can be read on paper: 8
+// points high.
+constexpr double LEGEND_READABLE = 8.0 / 0.36;
+
+// Where the map lies once placed: its top-left corner and points a cell.
+struct Placed {
+    double x0;
+    double y0;
+    double scale;
+};
+
+// Paints the drawing as large as it fits in the area at (ax, ay), aw x ah points. When that
+// would make the legend too small to read, the legend is painted at a readable size in the
+// area's top right corner and the map fitted into the rest.
+Placed place(cairo_t* cr, const MapDrawing* d, double ax, double ay, double aw, double ah) {
+    double scale = std::fmin(aw / d->width, ah / d->height);
+    bool legend = d->map_count < d->count && d->items[d->map_count].kind == KIND_LEGEND;
+    if (!legend || scale >= LEGEND_READABLE) {
+        Placed p{ax + (aw - d->width * scale) / 2, ay + (ah - d->height * scale) / 2, scale};
+        cairo_save(cr);
+        cairo_translate(cr, p.x0, p.y0);
+        map_paint(cr, d, scale);
+        cairo_restore(cr);
+        return p;
+    }
+    // The legend's frame is its first primitive.
+    const MapPrimitive& box = d->items[d->map_count];
+    double lw = std::fabs(box.x2 - box.x1);
+    double lh = std::fabs(box.y2 - box.y1);
+    double gap = 0.5;
+    double big = std::fmin(LEGEND_READABLE, std::fmin(ah / (lh + gap), aw / 2 / (lw + gap)));
+    double legend_w = (lw + gap) * big;
+    double map_scale = std::fmin((aw - legend_w) / d->map_width, ah / d->map_height);
+    Placed p{ax + (aw - legend_w - d->map_width * map_scale) / 2,
+             ay + (ah - d->map_height * map_scale) / 2, map_scale};
+    cairo_save(cr);
+    cairo_translate(cr, p.x0, p.y0);
+    map_paint_map(cr, d, map_scale);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, ax + aw - lw * big - std::fmin(box.x1, box.x2) * big,
+                    ay - std::fmin(box.y1, box.y2) * big);
+    map_paint_legend(cr, d, big);
+    cairo_restore(cr);
+    return p;
+}
+
 // The first page of a tiled map: the whole drawing (the legend too) fitted to the printed
 // part, each sheet's part of the map outlined and named over it; the sheets left out filled
 // pale, dashed and unnamed. The outlines stop at the map's edge.
@@ -50,13 +97,10 @@ void assembly_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
     double pw = p->printable_w;
     double ph = p->printable_h - 18.0; // a line for the heading
     double top = MAP_SHEET_MARGIN + 18.0;
-    double scale = std::fmin(pw / d->width, ph / d->height);
-    double x0 = MAP_SHEET_MARGIN + (pw - d->width * scale) / 2;
-    double y0 = top + (ph - d->height * scale) / 2;
-    cairo_save(cr);
-    cairo_translate(cr, x0, y0);
-    map_paint(cr, d, scale);
-    cairo_restore(cr);
+    Placed placed = place(cr, d, MAP_SHEET_MARGIN, top, pw, ph);
+    double scale = placed.scale;
+    double x0 = placed.x0;
+    double y0 = placed.y0;
     double map_w = d->map_width * scale;
     double map_h = d->map_height * scale;
     double to_page = scale / p->cell; // map points to assembly points
@@ -144,10 +188,7 @@ bool map_write_pdf(const MapDrawing* d, const MapPdfOptions* o, const MapSheetPl
         cairo_pdf_surface_create_for_stream(write_stream, stream, page_w, page_h);
     cairo_t* cr = cairo_create(surface);
     if (plan == nullptr) {
-        double scale = std::fmin(pw / d->width, ph / d->height);
-        cairo_translate(cr, MAP_SHEET_MARGIN + (pw - d->width * scale) / 2,
-                        MAP_SHEET_MARGIN + (ph - d->height * scale) / 2);
-        map_paint(cr, d, scale);
+        place(cr, d, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN, pw, ph);
         cairo_show_page(cr);
     } else {
         if (plan->across * plan->down > 1) {
