@@ -110,8 +110,9 @@ def main():
         browser.close()
         server.close()
     program_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js'])
-    page_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js', 'page.js', 'page.css',
-                                  'index.html'])
+    scripts = sorted(name for name in os.listdir(folder)
+                     if name.startswith('page') and name.endswith('.js'))
+    page_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js', 'page.css', 'index.html'] + scripts)
 
     rows = [
         ('first frame after navigation (local server)', '<= 300 ms', '%.1f ms' % frame_ms,

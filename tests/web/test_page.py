@@ -164,6 +164,13 @@ def test_first_frame(case):
     factor = box['width'] / SCREEN_WIDTH
     assert factor >= 1 and factor == int(factor) and box['height'] == SCREEN_HEIGHT * factor, box
     assert 'edit mode' in legend(browser), legend(browser)
+    # The page says what it is and where the keys are: a link to the legend's heading.
+    intro = browser.evaluate("[document.querySelector('h1').textContent, "
+                             "document.querySelector('#intro p').textContent, "
+                             "document.querySelector(document.querySelector('#intro a')"
+                             ".getAttribute('href')).nextElementSibling.id]")
+    assert intro[0] == 'corrix' and 'mazes' in intro[1] and 'Keys' in intro[1], intro
+    assert intro[2] == 'legend', intro
 
 
 def test_waiting_sets_no_timer(case):
