@@ -402,6 +402,87 @@ void BM_BatchCarve(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchCarve)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A batch at one job (A) against the same batch at eight (B), in interleaved pairs: the ratio
+// is what eight workers gain, whatever else the machine does meanwhile.
+void BM_PairBatchOneOverEight(benchmark::State& state) {
+    char pattern[] = "/tmp/corrix-map-bench-XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    measurepairs(
+        state, [&folder] { runbatch(1, folder); }, [&folder] { runbatch(8, folder); }, 15);
+    for (int32_t i = 1; i <= BATCH_SEEDS; i++) {
+        unlink((folder + "/corrix-" + std::to_string(i) + ".dat").c_str());
+    }
+    rmdir(folder.c_str());
+}
+BENCHMARK(BM_PairBatchOneOverEight)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same at a target that a third of the seeds cannot reach: each of those carves until it
+// gives up, some fifty times as long as a seed that reaches it, so the last of them can hold the
+// batch's end while the other workers have nothing left to do.
+constexpr int32_t GIVE_UP_SEEDS = 32;
+constexpr int16_t GIVE_UP_TARGET = 1900;
+
+void rungiveups(int jobs, const std::string& folder) {
+    runmap({"carve", "--seed=1.." + std::to_string(GIVE_UP_SEEDS),
+            "-n" + std::to_string(GIVE_UP_TARGET), "--out=" + folder,
+            "--jobs=" + std::to_string(jobs)});
+}
+
+void BM_PairGiveUpBatchOneOverEight(benchmark::State& state) {
+    char pattern[] = "/tmp/corrix-map-bench-XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    measurepairs(
+        state, [&folder] { rungiveups(1, folder); }, [&folder] { rungiveups(8, folder); }, 3);
+    for (int32_t i = 1; i <= GIVE_UP_SEEDS; i++) {
+        unlink((folder + "/corrix-" + std::to_string(i) + ".dat").c_str());
+    }
+    rmdir(folder.c_str());
+}
+BENCHMARK(BM_PairGiveUpBatchOneOverEight)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A batch's peak resident memory under GNU time (counter peak_mib), asked for far more workers
+// than its bound lets it run: PNG pictures at the default size with --jobs=64 (over 100 MiB a
+// picture before pictures were painted in bands), JSON and maze files with --jobs=1024.
+void BM_BatchPeakMemory(benchmark::State& state) {
+    struct Batch {
+        const char* format;
+        const char* seeds;
+        const char* target;
+        const char* jobs;
+    };
+    static const Batch BATCHES[] = {
+        {"png", "--seed=1..64", "-n1500", "--jobs=64"},
+        {"json", "--seed=1..2048", "-n300", "--jobs=1024"},
+        {"dat", "--seed=1..2048", "-n300", "--jobs=1024"},
+    };
+    const Batch& b = BATCHES[state.range(0)];
+    char pattern[] = "/tmp/corrix-map-bench-XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    std::string peak_file = std::string(folder) + ".peak";
+    double peak = 0;
+    for (auto _ : state) {
+        runmap({"carve", b.seeds, b.target, "--out=" + folder, std::string("--format=") + b.format,
+                b.jobs},
+               peak_file);
+        FILE* in = fopen(peak_file.c_str(), "r");
+        double kib = 0;
+        if (in != nullptr && fscanf(in, "%lf", &kib) == 1) {
+            peak = std::max(peak, kib / 1024);
+        }
+        if (in != nullptr) {
+            fclose(in);
+        }
+    }
+    unlink(peak_file.c_str());
+    for (int32_t i = 1; i <= 2048; i++) {
+        unlink((folder + "/corrix-" + std::to_string(i) + "." + b.format).c_str());
+    }
+    rmdir(folder.c_str());
+    state.counters["peak_mib"] = peak;
+    state.SetLabel(b.format);
+}
+BENCHMARK(BM_BatchPeakMemory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -117,8 +117,9 @@ struct Batch {
     Format format;
 
     std::atomic<int32_t> next{0};
-    std::atomic<bool> stopping{false}; // after the first failure
-    bool progress_shown = false;       // the progress line stands on the terminal
+    std::atomic<bool> stopping{false};   // after the first failure
+    std::atomic<bool> early_sync{false}; // the first worker without a seed has synced
+    bool progress_shown = false;         // the progress line stands on the terminal
     std::mutex lock;
     std::condition_variable progress;
     int32_t done = 0;
@@ -215,6 +216,12 @@ void worker(Batch* b) {
         }
         int32_t i = b->next.fetch_add(1);
         if (i >= b->seeds || i > b->last_needed.load()) {
+            // No seed is left to hand out. While the others finish theirs, the first worker
+            // to run out sends what is written so far on its way to the disk, so that the
+            // batch's one sync at the end has only the last files left to wait for.
+            if (!b->early_sync.exchange(true)) {
+                map_output_sync_folder(r->directory.c_str());
+            }
             break;
         }
         uint16_t seed = static_cast<uint16_t>(b->first_seed + i);

@@ -1099,20 +1099,23 @@ TEST_F(MapToolTest, ALaterBatchRemovesTheLeftoversOfAKilledOne) {
     EXPECT_EQ(again.err, "");
 }
 
-// A picture at the default size takes over 100 MiB while it is made, so a picture batch runs
-// no more workers than 256 MiB hold, says so once, and still makes every picture.
-TEST_F(MapToolTest, APictureBatchRunsFewerWorkersThanItsJobs) {
+// A batch asked for more workers than 256 MiB hold runs fewer, says so once, and still makes
+// every picture; maze files take little, so a batch of them runs as many as asked for.
+TEST_F(MapToolTest, ABatchRunsNoMoreWorkersThanItsMemoryHolds) {
     ProcessRun o =
-        map({"carve", "--seed=1..4", "-n40", "--out=pictures", "--format=png", "--jobs=16"});
+        map({"carve", "--seed=1..70", "-n40", "--out=pictures", "--format=png", "--jobs=64"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
     EXPECT_EQ(count_lines(o.err), 1u) << o.err;
-    EXPECT_EQ(o.err.find("corrix-map: 2 workers, not 16: "), 0u) << o.err;
+    int workers = 0;
+    ASSERT_EQ(sscanf(o.err.c_str(), "corrix-map: %d workers, not 64: ", &workers), 1) << o.err;
+    EXPECT_GE(workers, 1);
+    EXPECT_LT(workers, 64);
     EXPECT_NE(o.err.find("within 256 MiB\n"), std::string::npos) << o.err;
-    for (int seed = 1; seed <= 4; seed++) {
-        EXPECT_TRUE(readpng(dir.file("pictures/corrix-" + std::to_string(seed) + ".png")).read);
+    for (int seed = 1; seed <= 70; seed++) {
+        EXPECT_TRUE(readpng(dir.file("pictures/corrix-" + std::to_string(seed) + ".png")).read)
+            << seed;
     }
-    // Maze files take little: as many workers as asked for, and nothing said.
-    ProcessRun mazes = map({"carve", "--seed=1..4", "-n40", "--out=mazes", "--jobs=16"});
+    ProcessRun mazes = map({"carve", "--seed=1..70", "-n40", "--out=mazes", "--jobs=64"});
     ASSERT_EQ(mazes.exit_code, 0) << mazes.err;
     EXPECT_EQ(mazes.err, "");
 }
@@ -1479,7 +1482,7 @@ TEST_F(MapToolTest, SheetsPastZAndSheetsLeftOut) {
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     ProcessRun text = spawn("pdftotext", {"corner.pdf", "-"});
     EXPECT_NE(text.out.find("A1 of 9 × 5"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("1 sheets printed, 9 × 5 in all"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("1 sheet printed, 9 × 5 in all"), std::string::npos) << text.out;
 }
 
 TEST_F(MapToolTest, TheLegendBesideTheMapAndOnTheAssemblySheet) {

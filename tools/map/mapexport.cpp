@@ -4,6 +4,7 @@
 
 #include "maps/cairo/mappaint.h"
 #include "maps/cairo/mappdf.h"
+#include "maps/cairo/mappng.h"
 #include "maps/mapjson.h"
 #include "maps/mapoutput.h"
 #include "maps/svg.h"
@@ -93,10 +94,10 @@ int64_t map_export_bytes(Format format, const ExportOptions& o) {
     switch (format) {
     case FORMAT_PNG:
     case FORMAT_VTT: {
-        // cairo's image surface, then the encoder's rows and the file's bytes (and for VTT
-        // their base64 and the JSON text around them).
+        // One band of pixels at a time, and the compressed file (for VTT also its base64 and
+        // the JSON text around it): a maze picture compresses to well under a byte a pixel.
         int64_t pixels = static_cast<int64_t>(GRID_COLUMNS + 2) * (GRID_ROWS + 2) * o.ppg * o.ppg;
-        return pixels * 4 + 4 * MIB;
+        return MAP_PNG_BAND_BYTES + pixels / 32 + 8 * MIB;
     }
     case FORMAT_SVG:
     case FORMAT_PDF:

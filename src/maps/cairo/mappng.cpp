@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t BAND_BYTES = 4 << 20;
+constexpr int32_t BAND_BYTES = MAP_PNG_BAND_BYTES;
 constexpr uInt DEFLATE_CHUNK = 1 << 18;
 
 int32_t pixels(double cells, int32_t ppg) {

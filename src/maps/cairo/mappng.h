@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+// The most pixel bytes a band holds when map_png_bytes chooses its height.
+constexpr int32_t MAP_PNG_BAND_BYTES = 4 << 20;
+
 // The PNG of the drawing at ppg pixels a cell, appended to `png`: painted `band` rows at a
 // time (0: as many rows as about 4 MB of pixels hold). Pixels of at most 256 colours are
 // written as a palette, others as 8-bit RGB. False when cairo or the compressor failed.
