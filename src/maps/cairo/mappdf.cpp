@@ -137,7 +137,8 @@ void assembly_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
         }
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
-    std::string heading = "Assembly sheet: " + std::to_string(p->kept_count) + " sheets printed, " +
+    std::string heading = "Assembly sheet: " + std::to_string(p->kept_count) +
+                          (p->kept_count == 1 ? " sheet printed, " : " sheets printed, ") +
                           std::to_string(p->across) + " \u00D7 " + std::to_string(p->down) +
                           " in all; neighbours overlap by half a cell";
     words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, heading);
