@@ -1393,13 +1393,42 @@ TEST_F(MapToolTest, TheSvgRendersAsThePngExport) {
     }
 }
 
-TEST_F(MapToolTest, ASvgOfAFifteenHundredCellMazeIsSmall) {
+TEST_F(MapToolTest, ASvgOfAFifteenHundredCellMazeIsSmallAndHasEveryWall) {
     ASSERT_EQ(map({"carve", "--seed=1", "-n1500", "--out=batch"}).exit_code, 0);
     ASSERT_EQ(map({"export", "batch/corrix-1.dat", "maze.svg"}).exit_code, 0);
-    size_t bytes = read_file(dir.file("maze.svg")).size();
+    ASSERT_EQ(map({"export", "batch/corrix-1.dat", "maze.json"}).exit_code, 0);
+    std::string text = read_file(dir.file("maze.svg"));
     size_t cells = count_lines(read_file(dir.file("batch/corrix-1.dat")));
     ASSERT_EQ(cells, 1500u);
-    EXPECT_LE(bytes, 100 * cells) << bytes << " bytes";
+    EXPECT_LE(text.size(), 100 * cells) << text.size() << " bytes";
+    // Every side of a listed cell whose byte is a wall (a carved maze's plan has left no
+    // unset side) lies wholly under one wall path, in the grid's own cells.
+    SvgParts svg;
+    ASSERT_TRUE(parsesvg(text, &svg));
+    nlohmann::json j = readjson(dir.file("maze.json"));
+    auto covered = [&](char along, double line, double from) {
+        for (const WallPath& w : svg.walls) {
+            if (w.along == along && w.line == line && w.from <= from && w.to >= from + 1) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int walls = 0;
+    for (const auto& c : j["cells"]) {
+        int x = c["x"], y = c["y"];
+        const std::tuple<const char*, char, int, int> sides[] = {{"north", 'h', y, x},
+                                                                 {"south", 'h', y + 1, x},
+                                                                 {"west", 'v', x, y},
+                                                                 {"east", 'v', x + 1, y}};
+        for (const auto& [name, along, line, from] : sides) {
+            if (c[name] == "wall") {
+                walls++;
+                EXPECT_TRUE(covered(along, line, from)) << name << " of " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(walls, 1500);
 }
 
 TEST_F(MapToolTest, TheVttFileAndItsPictureAgree) {
