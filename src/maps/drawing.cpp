@@ -385,8 +385,8 @@ Inks inks_of(int16_t style) {
     return Inks{ROUTE_INK, ROUTE_WIDTH, MARKER_INK, INK, INK, LEGEND_LINE};
 }
 
-// The route's steps from the centre of one cell to the next, at (x0, y0) the first cell's
-// top-left corner.
+// The route's steps, each a line from the centre of one cell to the next (a dot for a route
+// of no step).
 void draw_route(const MapRoute* route, const MapFrame* f, const Inks& inks, MapDrawing* d) {
     if (route == nullptr || route->length < 0) {
         return;
