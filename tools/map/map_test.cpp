@@ -49,7 +49,7 @@ struct Picture {
     }
 };
 
-Picture readpicture(png_image* image, bool begun) {
+Picture read_picture(png_image* image, bool begun) {
     Picture p;
     if (!begun) {
         return p;
@@ -63,19 +63,19 @@ Picture readpicture(png_image* image, bool begun) {
     return p;
 }
 
-Picture readpng(const std::string& path) {
+Picture read_png(const std::string& path) {
     png_image image;
     memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    return readpicture(&image, png_image_begin_read_from_file(&image, path.c_str()) != 0);
+    return read_picture(&image, png_image_begin_read_from_file(&image, path.c_str()) != 0);
 }
 
-Picture readpngbytes(const std::vector<uint8_t>& bytes) {
+Picture read_png_bytes(const std::vector<uint8_t>& bytes) {
     png_image image;
     memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    return readpicture(&image,
-                       png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0);
+    return read_picture(&image,
+                        png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0);
 }
 
 const std::tuple<int, int, int> BLACK{0, 0, 0};
@@ -127,7 +127,7 @@ class MapToolTest : public ::testing::Test {
 
 // Compares a corrix-map screen-style picture at 10 pixels a cell with the 640 x 480 screen,
 // the picture's top-left pixel lying on screen pixel (left, top).
-void expectscreen(const Picture& screen, const Picture& map, int left, int top) {
+void expect_screen(const Picture& screen, const Picture& map, int left, int top) {
     int differing = 0;
     for (int y = 0; y < map.height; y++) {
         for (int x = 0; x < map.width; x++) {
@@ -164,8 +164,8 @@ TEST_F(MapToolTest, TheScreenStyleIsThePlanViewPixelForPixel) {
         {sampler, "sampler.png", {}, 30, 6}, // from cell (-1, -1): margin off the field
         {dir.file("carved.dat"), "carved.png", {"--whole"}, 40, 16},
     };
-    Picture carved = readpng(dir.file("carved.png"));
-    Picture shown = readpng(dir.file("sampler.png"));
+    Picture carved = read_png(dir.file("carved.png"));
+    Picture shown = read_png(dir.file("sampler.png"));
     ASSERT_TRUE(carved.read && shown.read);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot + (c.options.empty() ? " cropped" : " whole"));
@@ -173,7 +173,7 @@ TEST_F(MapToolTest, TheScreenStyleIsThePlanViewPixelForPixel) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         ProcessRun o = map(args);
         ASSERT_EQ(o.exit_code, 0) << o.err;
-        Picture picture = readpng(dir.file("map.png"));
+        Picture picture = read_png(dir.file("map.png"));
         ASSERT_TRUE(picture.read);
         if (c.options.empty()) {
             EXPECT_EQ(picture.width, 70);
@@ -182,14 +182,14 @@ TEST_F(MapToolTest, TheScreenStyleIsThePlanViewPixelForPixel) {
             EXPECT_EQ(picture.width, 600);
             EXPECT_EQ(picture.height, 450);
         }
-        expectscreen(c.shot == "carved.png" ? carved : shown, picture, c.left, c.top);
+        expect_screen(c.shot == "carved.png" ? carved : shown, picture, c.left, c.top);
     }
 }
 
 TEST_F(MapToolTest, PrintStylePngShowsWallsDoorsFloorsAndTheRoute) {
     ProcessRun o = map({"export", sampler, "map.png", "--ppg=40", "--route=2,0:1,2"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    Picture p = readpng(dir.file("map.png"));
+    Picture p = read_png(dir.file("map.png"));
     ASSERT_TRUE(p.read);
     // The listed cells span columns 0..4 and rows 0..2: with a cell of margin, 7 x 5 cells.
     EXPECT_EQ(p.width, 7 * 40);
@@ -256,7 +256,7 @@ struct WallPath {
     double to;
 };
 
-bool readwall(const std::string& d, WallPath* w) {
+bool read_wall(const std::string& d, WallPath* w) {
     std::istringstream in(d);
     char m = 0;
     char axis = 0;
@@ -288,7 +288,7 @@ struct SvgParts {
 };
 
 // Start and end tags with their nesting, to know which group a path lies in.
-bool parsesvg(const std::string& text, SvgParts* parts) {
+bool parse_svg(const std::string& text, SvgParts* parts) {
     struct State {
         SvgParts* parts;
         std::vector<std::string> open; // the classes of the open groups
@@ -313,7 +313,7 @@ bool parsesvg(const std::string& text, SvgParts* parts) {
         }
         if (n == "path" && !st->open.empty() && st->open.back() == "wall") {
             WallPath w;
-            if (readwall(e.attribute("d"), &w)) {
+            if (read_wall(e.attribute("d"), &w)) {
                 st->parts->walls.push_back(w);
             } else {
                 st->bad_wall = true;
@@ -347,7 +347,7 @@ TEST_F(MapToolTest, SvgInCellsWithGroupsByKindAndOnePathAWallRun) {
                         "--labels=labels.txt", "--legend"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
     SvgParts svg;
-    ASSERT_TRUE(parsesvg(read_file(dir.file("map.svg")), &svg));
+    ASSERT_TRUE(parse_svg(read_file(dir.file("map.svg")), &svg));
     ASSERT_FALSE(svg.elements.empty());
     EXPECT_EQ(svg.elements[0].name, "svg");
     // The viewBox in cells of the grid: the listed cells span columns 0..4 and rows 0..2, and a
@@ -371,7 +371,7 @@ TEST_F(MapToolTest, SvgInCellsWithGroupsByKindAndOnePathAWallRun) {
     ProcessRun alone = map({"export", sampler, "alone.svg"});
     ASSERT_EQ(alone.exit_code, 0) << alone.err;
     SvgParts plain;
-    ASSERT_TRUE(parsesvg(read_file(dir.file("alone.svg")), &plain));
+    ASSERT_TRUE(parse_svg(read_file(dir.file("alone.svg")), &plain));
     const std::set<std::tuple<char, int, int>> walls = {
         {'h', 0, 0}, {'h', 0, 2}, {'h', 1, 2}, {'h', 1, 4}, {'h', 2, 0}, {'h', 2, 2}, {'h', 2, 4},
         {'v', 0, 1}, {'v', 1, 2}, {'v', 2, 2}, {'v', 3, 0}, {'v', 4, 1}, {'v', 5, 1},
@@ -408,7 +408,7 @@ TEST_F(MapToolTest, SvgInCellsWithGroupsByKindAndOnePathAWallRun) {
     }
 }
 
-nlohmann::json readjson(const std::string& path) {
+nlohmann::json read_json(const std::string& path) {
     return nlohmann::json::parse(read_file(path));
 }
 
@@ -474,7 +474,7 @@ TEST_F(MapToolTest, UniversalVttFilesForTheTabletops) {
         EXPECT_EQ(image.find('\n'), std::string::npos);
         gsize length = 0;
         guchar* bytes = g_base64_decode(image.c_str(), &length);
-        Picture p = readpngbytes(std::vector<uint8_t>(bytes, bytes + length));
+        Picture p = read_png_bytes(std::vector<uint8_t>(bytes, bytes + length));
         g_free(bytes);
         ASSERT_TRUE(p.read);
         EXPECT_EQ(p.width, 210);
@@ -487,7 +487,7 @@ TEST_F(MapToolTest, UniversalVttFilesForTheTabletops) {
 TEST_F(MapToolTest, JsonForPrograms) {
     ProcessRun o = map({"export", sampler, "map.json"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    nlohmann::json j = readjson(dir.file("map.json"));
+    nlohmann::json j = read_json(dir.file("map.json"));
     EXPECT_EQ(j["grid"]["columns"], 60);
     ASSERT_EQ(j["cells"].size(), 8u);
     EXPECT_EQ(j["cells"][7]["x"], 4);
@@ -497,7 +497,7 @@ TEST_F(MapToolTest, JsonForPrograms) {
 }
 
 // The dark runs along row y of a picture: their middles, in pixels.
-std::vector<double> darkruns(const Picture& p, int y) {
+std::vector<double> dark_runs(const Picture& p, int y) {
     std::vector<double> middles;
     int start = -1;
     for (int x = 0; x <= p.width; x++) {
@@ -577,9 +577,9 @@ TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
     // second sheet's part of the map begins 72 points before the first one's ends, at 451.28.
     ASSERT_EQ(map({"export", sampler, "map.pdf", "--cell=2in"}).exit_code, 0);
     ASSERT_EQ(spawn("pdftoppm", {"-png", "-r", "144", "map.pdf", "page"}).exit_code, 0);
-    Picture assembly = readpng(dir.file("page-1.png"));
-    Picture first = readpng(dir.file("page-2.png"));
-    Picture second = readpng(dir.file("page-3.png"));
+    Picture assembly = read_png(dir.file("page-1.png"));
+    Picture first = read_png(dir.file("page-2.png"));
+    Picture second = read_png(dir.file("page-3.png"));
     ASSERT_TRUE(assembly.read && first.read && second.read);
     auto dark = [&](int x, int y) { return std::get<0>(first.at(2 * x, 2 * y)) < 128; };
     EXPECT_TRUE(dark(36 - 10, 36)) << "horizontal crop mark at the top left";
@@ -593,7 +593,7 @@ TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
     // whole cell of it 72 points further right. (Right at the sheet's left edge lies the edge
     // of the door box east of (1,1), passed over here.)
     std::vector<double> walls;
-    for (double x : darkruns(second, 2 * (36 + 360))) {
+    for (double x : dark_runs(second, 2 * (36 + 360))) {
         if (x / 2 > 36 + 14) {
             walls.push_back(x);
         }
@@ -713,7 +713,7 @@ TEST_F(MapToolTest, AnOutputIsReplacedOnlyWhole) {
     // A good one replaces it, keeping its permissions.
     ProcessRun o = map({"export", sampler, "map.png"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    EXPECT_TRUE(readpng(dir.file("map.png")).read);
+    EXPECT_TRUE(read_png(dir.file("map.png")).read);
     struct stat status;
     ASSERT_EQ(stat(dir.file("map.png").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
@@ -722,7 +722,7 @@ TEST_F(MapToolTest, AnOutputIsReplacedOnlyWhole) {
     fs::create_symlink("map.png", dir.file("link.png"));
     ASSERT_EQ(map({"export", sampler, "link.png", "--ppg=20"}).exit_code, 0);
     EXPECT_TRUE(fs::is_symlink(dir.file("link.png")));
-    EXPECT_EQ(readpng(dir.file("map.png")).width, 140);
+    EXPECT_EQ(read_png(dir.file("map.png")).width, 140);
     // A folder that cannot be written to: a clear message, exit code 1.
     ProcessRun missing = map({"export", sampler, "nowhere/map.png"});
     EXPECT_EQ(missing.exit_code, 1);
@@ -850,7 +850,7 @@ TEST_F(MapToolTest, BatchesInEveryExportFormat) {
     ProcessRun o = map({"carve", "--seed=20..23", "-n150", "--out=pictures", "--format=json"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
     for (int seed = 20; seed <= 23; seed++) {
-        nlohmann::json j = readjson(dir.file("pictures/corrix-" + std::to_string(seed) + ".json"));
+        nlohmann::json j = read_json(dir.file("pictures/corrix-" + std::to_string(seed) + ".json"));
         EXPECT_EQ(j["stats"]["listed"], 150) << seed;
         // Saved mazes have been through the plan: no listed cell keeps an unset side.
         EXPECT_EQ(j["stats"]["sides"]["unset"], 0) << seed;
@@ -866,7 +866,7 @@ TEST_F(MapToolTest, BatchesInEveryExportFormat) {
     ASSERT_EQ(map({"carve", "--seed=31", "-n100", "--out=dotted", "--format=.svg"}).exit_code, 0);
     EXPECT_TRUE(fs::exists(dir.file("dotted/corrix-31.svg")));
     EXPECT_FALSE(fs::exists(dir.file("dotted/corrix-31..svg")));
-    EXPECT_TRUE(readpng(dir.file("pictures/corrix-30.png")).read);
+    EXPECT_TRUE(read_png(dir.file("pictures/corrix-30.png")).read);
 }
 
 // A batch's names are predictable, so another user may plant a link under one of them in a
@@ -1120,7 +1120,7 @@ TEST_F(MapToolTest, ABatchRunsNoMoreWorkersThanItsMemoryHolds) {
     EXPECT_LT(workers, 64);
     EXPECT_NE(o.err.find("within 256 MiB\n"), std::string::npos) << o.err;
     for (int seed = 1; seed <= 70; seed++) {
-        EXPECT_TRUE(readpng(dir.file("pictures/corrix-" + std::to_string(seed) + ".png")).read)
+        EXPECT_TRUE(read_png(dir.file("pictures/corrix-" + std::to_string(seed) + ".png")).read)
             << seed;
     }
     ProcessRun mazes = map({"carve", "--seed=1..70", "-n40", "--out=mazes", "--jobs=64"});
@@ -1181,7 +1181,7 @@ TEST_F(MapToolTest, BadCarveOptions) {
 }
 
 // A maze file of cells given as "X Y N E S W" codes, one a line, as corrix saves them.
-std::string mazefile(const std::vector<std::array<int, 6>>& cells) {
+std::string maze_file(const std::vector<std::array<int, 6>>& cells) {
     std::string text;
     char line[64];
     for (const auto& c : cells) {
@@ -1198,7 +1198,7 @@ std::string corridor(int row, int first, int last) {
     for (int x = first; x <= last; x++) {
         cells.push_back({x, row, 1, x == last ? 1 : 4, 1, x == first ? 1 : 4});
     }
-    return mazefile(cells);
+    return maze_file(cells);
 }
 
 bool green(std::tuple<int, int, int> c) {
@@ -1213,7 +1213,7 @@ bool red(std::tuple<int, int, int> c) {
 
 // Dark pixels in the middle part of a cell (a fifth of a cell in from each side), at 40
 // pixels a cell with the sampler's margin of one cell.
-int darkinside(const Picture& p, int cx, int cy) {
+int dark_inside(const Picture& p, int cx, int cy) {
     int n = 0;
     for (int y = (cy + 1) * 40 + 8; y < (cy + 2) * 40 - 8; y++) {
         for (int x = (cx + 1) * 40 + 8; x < (cx + 2) * 40 - 8; x++) {
@@ -1232,7 +1232,7 @@ TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
     ASSERT_EQ(
         map({"export", sampler, "marked.png", "--ppg=40", "--start=0,0", "--exit=2,1"}).exit_code,
         0);
-    Picture marked = readpng(dir.file("marked.png"));
+    Picture marked = read_png(dir.file("marked.png"));
     ASSERT_TRUE(marked.read);
     EXPECT_TRUE(green(spot(marked, 0.5, 0.5)));
     EXPECT_TRUE(paper(spot(marked, 2.5, 1.5)));
@@ -1241,7 +1241,7 @@ TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
     // A route marks its own ends: the disc over the route in its first cell, the ring around
     // the route's round end in its last.
     ASSERT_EQ(map({"export", sampler, "routed.png", "--ppg=40", "--route=2,0:1,2"}).exit_code, 0);
-    Picture routed = readpng(dir.file("routed.png"));
+    Picture routed = read_png(dir.file("routed.png"));
     ASSERT_TRUE(routed.read);
     EXPECT_TRUE(green(spot(routed, 2.5, 0.5)));
     EXPECT_TRUE(red(spot(routed, 1.5, 2.5)));
@@ -1253,16 +1253,16 @@ TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
                             "2,1 \xC3\x9C\n");
     ASSERT_EQ(map({"export", sampler, "labelled.png", "--ppg=40", "--labels=labels.txt"}).exit_code,
               0);
-    Picture labelled = readpng(dir.file("labelled.png"));
+    Picture labelled = read_png(dir.file("labelled.png"));
     ASSERT_TRUE(labelled.read);
     Picture plain;
     ASSERT_EQ(map({"export", sampler, "plain.png", "--ppg=40"}).exit_code, 0);
-    plain = readpng(dir.file("plain.png"));
+    plain = read_png(dir.file("plain.png"));
     for (auto [x, y] : {std::pair{0, 0}, std::pair{4, 1}, std::pair{2, 1}}) {
-        EXPECT_GT(darkinside(labelled, x, y), 10) << x << "," << y;
-        EXPECT_EQ(darkinside(plain, x, y), 0) << x << "," << y;
+        EXPECT_GT(dark_inside(labelled, x, y), 10) << x << "," << y;
+        EXPECT_EQ(dark_inside(plain, x, y), 0) << x << "," << y;
     }
-    EXPECT_EQ(darkinside(labelled, 1, 1), 0);
+    EXPECT_EQ(dark_inside(labelled, 1, 1), 0);
 
     // Numbers for keying, in reading order: the sampler's dead ends are (2,0), (2,1) and (1,2)
     // (one passage each), its junctions (1,0) and (1,1) (three and four).
@@ -1278,7 +1278,7 @@ TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
         SCOPED_TRACE(n.option);
         ASSERT_EQ(map({"export", sampler, "map.json", n.option, "--labels=labels.txt"}).exit_code,
                   0);
-        nlohmann::json j = readjson(dir.file("map.json"));
+        nlohmann::json j = read_json(dir.file("map.json"));
         std::vector<std::tuple<int, int, int>> numbers;
         for (const auto& one : j["numbers"]) {
             numbers.emplace_back(one["x"], one["y"], one["number"]);
@@ -1306,7 +1306,7 @@ TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
     }
     // Without the options the JSON is as before: no key in it.
     ASSERT_EQ(map({"export", sampler, "bare.json"}).exit_code, 0);
-    nlohmann::json bare = readjson(dir.file("bare.json"));
+    nlohmann::json bare = read_json(dir.file("bare.json"));
     EXPECT_EQ(bare["labels"], nlohmann::json::array());
     EXPECT_EQ(bare["numbers"], nlohmann::json::array());
     EXPECT_TRUE(bare["numbered"].is_null());
@@ -1385,8 +1385,8 @@ TEST_F(MapToolTest, TheSvgRendersAsThePngExport) {
         }
         ProcessRun render = spawn("rsvg-convert", {"map.svg", "-o", "svg.png"});
         ASSERT_EQ(render.exit_code, 0) << render.err;
-        Picture svg = readpng(dir.file("svg.png"));
-        Picture png = readpng(dir.file("map.png"));
+        Picture svg = read_png(dir.file("svg.png"));
+        Picture png = read_png(dir.file("map.png"));
         ASSERT_TRUE(svg.read && png.read);
         ASSERT_EQ(svg.width, png.width);
         ASSERT_EQ(svg.height, png.height);
@@ -1412,8 +1412,8 @@ TEST_F(MapToolTest, ASvgOfAFifteenHundredCellMazeIsSmallAndHasEveryWall) {
     // Every side of a listed cell whose byte is a wall (a carved maze's plan has left no
     // unset side) lies wholly under one wall path, in the grid's own cells.
     SvgParts svg;
-    ASSERT_TRUE(parsesvg(text, &svg));
-    nlohmann::json j = readjson(dir.file("maze.json"));
+    ASSERT_TRUE(parse_svg(text, &svg));
+    nlohmann::json j = read_json(dir.file("maze.json"));
     auto covered = [&](char along, double line, double from) {
         for (const WallPath& w : svg.walls) {
             if (w.along == along && w.line == line && w.from <= from && w.to >= from + 1) {
@@ -1443,7 +1443,7 @@ TEST_F(MapToolTest, TheVttFileAndItsPictureAgree) {
     // The legend stays out of the picture, whose pixels are the file's grid.
     ProcessRun o = map({"export", sampler, "map.dd2vtt", "--ppg=40", "--legend"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    nlohmann::json j = readjson(dir.file("map.dd2vtt"));
+    nlohmann::json j = read_json(dir.file("map.dd2vtt"));
     EXPECT_EQ(j["resolution"]["map_size"]["x"], 7);
     // Each door's two ends exactly, in the picture's cells (the grid's plus one).
     std::set<std::tuple<double, double, double, double>> ends;
@@ -1464,7 +1464,7 @@ TEST_F(MapToolTest, TheVttFileAndItsPictureAgree) {
     std::string image = j["image"];
     gsize length = 0;
     guchar* bytes = g_base64_decode(image.c_str(), &length);
-    Picture p = readpngbytes(std::vector<uint8_t>(bytes, bytes + length));
+    Picture p = read_png_bytes(std::vector<uint8_t>(bytes, bytes + length));
     g_free(bytes);
     ASSERT_TRUE(p.read);
     EXPECT_EQ(p.width, 7 * 40);
@@ -1546,8 +1546,8 @@ TEST_F(MapToolTest, TheLegendBesideTheMapAndOnTheAssemblySheet) {
     // they were.
     ASSERT_EQ(map({"export", sampler, "plain.png", "--ppg=20"}).exit_code, 0);
     ASSERT_EQ(map({"export", sampler, "keyed.png", "--ppg=20", "--legend"}).exit_code, 0);
-    Picture plain = readpng(dir.file("plain.png"));
-    Picture keyed = readpng(dir.file("keyed.png"));
+    Picture plain = read_png(dir.file("plain.png"));
+    Picture keyed = read_png(dir.file("keyed.png"));
     ASSERT_TRUE(plain.read && keyed.read);
     EXPECT_GT(keyed.width, plain.width + 2 * 20);
     EXPECT_GE(keyed.height, plain.height);

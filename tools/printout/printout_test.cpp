@@ -41,7 +41,7 @@ class PrintoutTest : public ::testing::Test {
 
     std::string path(const char* name) const { return (work / name).string(); }
 
-    std::string writestream(const char* name, const std::vector<uint8_t>& bytes) const {
+    std::string write_stream(const char* name, const std::vector<uint8_t>& bytes) const {
         std::string p = path(name);
         std::ofstream out(p, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -63,7 +63,7 @@ class PrintoutTest : public ::testing::Test {
 };
 
 // Reads a PNG page as 8-bit grey; false when it cannot be read.
-bool readpng(const std::string& file, std::vector<uint8_t>* pixels, int* width, int* height) {
+bool read_png(const std::string& file, std::vector<uint8_t>* pixels, int* width, int* height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
@@ -79,14 +79,14 @@ bool readpng(const std::string& file, std::vector<uint8_t>* pixels, int* width, 
 }
 
 // The pixel at the centre of the dot of (row, column) on a PNG page.
-uint8_t dotpixel(const std::vector<uint8_t>& pixels, int row, int column) {
+uint8_t dot_pixel(const std::vector<uint8_t>& pixels, int row, int column) {
     int x = PAPER_LEFT_MARGIN_POINTS * 5 + column * 6 + 2;
     int y = row * 5 + 2;
     return pixels[static_cast<size_t>(y) * PAGE_PIXELS_WIDE + static_cast<size_t>(x)];
 }
 
 // Reads a binary PGM (P5, 8-bit) as pdftoppm -gray writes it; false when it cannot be read.
-bool readpgm(const std::string& file, std::vector<uint8_t>* pixels, int* width, int* height) {
+bool read_pgm(const std::string& file, std::vector<uint8_t>* pixels, int* width, int* height) {
     std::ifstream in(file, std::ios::binary);
     std::string magic;
     int maxval = 0;
@@ -109,7 +109,7 @@ bool inked(const std::vector<uint8_t>& pixels, int x, int y) {
 }
 
 // Whether some pixel within one pixel of (x, y) is ink.
-bool inkednear(const std::vector<uint8_t>& pixels, int x, int y) {
+bool inked_near(const std::vector<uint8_t>& pixels, int x, int y) {
     for (int dy = -1; dy <= 1; dy++) {
         for (int dx = -1; dx <= 1; dx++) {
             if (inked(pixels, x + dx, y + dy)) {
@@ -122,7 +122,7 @@ bool inkednear(const std::vector<uint8_t>& pixels, int x, int y) {
 
 // A rendered PDF page against the PNG page of the same sheet: every dot place inked in both or
 // in neither, and the ink of each within a pixel of the other's (the same round dots).
-void expectsamedots(const std::vector<uint8_t>& rendered, const std::vector<uint8_t>& png) {
+void expect_same_dots(const std::vector<uint8_t>& rendered, const std::vector<uint8_t>& png) {
     int wrong_places = 0;
     for (int row = 0; row < PAPER_ROWS; row++) {
         for (int column = 0; column < PAPER_COLUMNS; column++) {
@@ -143,11 +143,11 @@ void expectsamedots(const std::vector<uint8_t>& rendered, const std::vector<uint
         for (int x = 0; x < PAGE_PIXELS_WIDE; x++) {
             if (inked(rendered, x, y)) {
                 ink_pdf++;
-                stray_pdf += inkednear(png, x, y) ? 0 : 1;
+                stray_pdf += inked_near(png, x, y) ? 0 : 1;
             }
             if (inked(png, x, y)) {
                 ink_png++;
-                stray_png += inkednear(rendered, x, y) ? 0 : 1;
+                stray_png += inked_near(rendered, x, y) ? 0 : 1;
             }
         }
     }
@@ -162,7 +162,7 @@ const std::vector<uint8_t> SMALL_STREAM = {27,   'A', 8,  27, 'K', 3, 0, 0x80, 0
                                            0xFF, 10,  13, 27, 'K', 1, 0, 0x80};
 
 TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
-    std::string in = writestream("in.prn", SMALL_STREAM);
+    std::string in = write_stream("in.prn", SMALL_STREAM);
     const std::vector<std::vector<std::string>> cases = {
         {},
         {in},
@@ -183,7 +183,7 @@ TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
 }
 
 TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
-    std::string in = writestream("in.prn", SMALL_STREAM);
+    std::string in = write_stream("in.prn", SMALL_STREAM);
     Outcome missing = run({path("missing.prn"), path("out.png")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.errors.find("cannot open"), std::string::npos) << missing.errors;
@@ -219,12 +219,12 @@ TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
 // old bytes, and a FIFO that nobody reads fails at once instead of hanging the program; an
 // input FIFO that nobody writes to reads as an empty stream (a blank page) at once.
 TEST_F(PrintoutTest, OutputsAreReplacedWholeAndFifosNeverHang) {
-    std::string in = writestream("in.prn", SMALL_STREAM);
+    std::string in = write_stream("in.prn", SMALL_STREAM);
     for (const char* name : {"old.png", "old.pdf"}) {
         SCOPED_TRACE(name);
         std::string target = path(name);
         std::string keep = path((std::string("keep-") + name).c_str());
-        writestream(name, {'o', 'l', 'd'});
+        write_stream(name, {'o', 'l', 'd'});
         fs::create_hard_link(target, keep);
         Outcome r = run({in, target});
         ASSERT_EQ(r.status, 0) << r.errors;
@@ -251,14 +251,14 @@ TEST_F(PrintoutTest, OutputsAreReplacedWholeAndFifosNeverHang) {
 }
 
 TEST_F(PrintoutTest, PngPageHoldsTheDotsOfTheStream) {
-    std::string in = writestream("in.prn", SMALL_STREAM);
+    std::string in = write_stream("in.prn", SMALL_STREAM);
     Outcome r = run({in, path("out.png")});
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;
-    ASSERT_TRUE(readpng(path("out.png"), &pixels, &width, &height));
+    ASSERT_TRUE(read_png(path("out.png"), &pixels, &width, &height));
     ASSERT_EQ(width, PAGE_PIXELS_WIDE);
     ASSERT_EQ(height, PAGE_PIXELS_HIGH);
     struct Dot {
@@ -271,7 +271,7 @@ TEST_F(PrintoutTest, PngPageHoldsTheDotsOfTheStream) {
                         {8, 1, false}, {0, 3, false}, {0, 479, false}};
     for (const Dot& d : dots) {
         SCOPED_TRACE(testing::Message() << "row " << d.row << " column " << d.column);
-        EXPECT_EQ(dotpixel(pixels, d.row, d.column), d.struck ? 0 : 255);
+        EXPECT_EQ(dot_pixel(pixels, d.row, d.column), d.struck ? 0 : 255);
     }
     // Eleven dots of 21 black pixels each (a 5-pixel disc without its corners), nothing else.
     size_t black = 0;
@@ -286,7 +286,7 @@ TEST_F(PrintoutTest, PngPageHoldsTheDotsOfTheStream) {
 
 TEST_F(PrintoutTest, SeveralPngPagesAreNumbered) {
     std::vector<uint8_t> stream = {27, 'K', 1, 0, 0x80, 12, 12, 27, 'K', 1, 0, 0x01};
-    std::string in = writestream("in.prn", stream);
+    std::string in = write_stream("in.prn", stream);
     Outcome r = run({in, path("out.png")});
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_FALSE(fs::exists(path("out.png")));
@@ -301,21 +301,21 @@ TEST_F(PrintoutTest, SeveralPngPagesAreNumbered) {
         std::vector<uint8_t> pixels;
         int width = 0;
         int height = 0;
-        ASSERT_TRUE(readpng(path(page.name), &pixels, &width, &height));
+        ASSERT_TRUE(read_png(path(page.name), &pixels, &width, &height));
         size_t black = 0;
         for (uint8_t p : pixels) {
             black += p == 0 ? 1 : 0;
         }
         EXPECT_EQ(black, page.row < 0 ? 0u : 21u);
         if (page.row >= 0) {
-            EXPECT_EQ(dotpixel(pixels, page.row, 0), 0);
+            EXPECT_EQ(dot_pixel(pixels, page.row, 0), 0);
         }
     }
 }
 
 // A print as the program makes one: the line spacing of 8/72 inch, then one strip a line with
 // a dot in column 0 (pins, bit 7 the top one) on its first line, then lines - 1 empty lines.
-std::vector<uint8_t> printof(uint8_t pins, int lines) {
+std::vector<uint8_t> print_of(uint8_t pins, int lines) {
     std::vector<uint8_t> stream = {27, 'A', 8, 27, 'K', 1, 0, pins};
     for (int line = 0; line < lines; line++) {
         stream.insert(stream.end(), {10, 13});
@@ -324,15 +324,15 @@ std::vector<uint8_t> printof(uint8_t pins, int lines) {
 }
 
 TEST_F(PrintoutTest, EachPrintStartsOnANewSheetUnlessContinuous) {
-    std::vector<uint8_t> two = printof(0x80, 3);
-    std::vector<uint8_t> second = printof(0x01, 1);
+    std::vector<uint8_t> two = print_of(0x80, 3);
+    std::vector<uint8_t> second = print_of(0x01, 1);
     two.insert(two.end(), second.begin(), second.end());
     // The first print fills its sheet to the last row: the second begins on the next sheet
     // with no blank one between.
-    std::vector<uint8_t> full = printof(0x80, PAPER_ROWS / 8);
+    std::vector<uint8_t> full = print_of(0x80, PAPER_ROWS / 8);
     full.insert(full.end(), second.begin(), second.end());
     // A line spacing other than a print's own starts no print.
-    std::vector<uint8_t> spacing = printof(0x80, 1);
+    std::vector<uint8_t> spacing = print_of(0x80, 1);
     spacing.insert(spacing.end(), {27, 'A', 12, 27, 'K', 1, 0, 0x01});
     struct Dot {
         int page; // from 1
@@ -355,7 +355,7 @@ TEST_F(PrintoutTest, EachPrintStartsOnANewSheetUnlessContinuous) {
         SCOPED_TRACE(c.name);
         fs::remove_all(work);
         fs::create_directories(work);
-        std::string in = writestream("in.prn", c.stream);
+        std::string in = write_stream("in.prn", c.stream);
         std::vector<std::string> args = {in, path("out.png")};
         if (c.continuous) {
             args.insert(args.begin(), "--continuous");
@@ -370,7 +370,7 @@ TEST_F(PrintoutTest, EachPrintStartsOnANewSheetUnlessContinuous) {
             std::vector<uint8_t> pixels;
             int width = 0;
             int height = 0;
-            ASSERT_TRUE(readpng(path(name.c_str()), &pixels, &width, &height));
+            ASSERT_TRUE(read_png(path(name.c_str()), &pixels, &width, &height));
             size_t black = 0;
             for (uint8_t p : pixels) {
                 black += p == 0 ? 1 : 0;
@@ -379,7 +379,7 @@ TEST_F(PrintoutTest, EachPrintStartsOnANewSheetUnlessContinuous) {
             for (const Dot& d : c.dots) {
                 if (d.page == page) {
                     expected += 21; // the pixels of one round dot
-                    EXPECT_EQ(dotpixel(pixels, d.row, 0), 0) << "row " << d.row;
+                    EXPECT_EQ(dot_pixel(pixels, d.row, 0), 0) << "row " << d.row;
                 }
             }
             EXPECT_EQ(black, expected);
@@ -398,9 +398,9 @@ TEST_F(PrintoutTest, APngPageSetReplacesTheEarlierSetWhole) {
         }
         return stream;
     };
-    std::string three = writestream("three.prn", sheets(3));
-    std::string two = writestream("two.prn", sheets(2));
-    std::string one = writestream("one.prn", sheets(1));
+    std::string three = write_stream("three.prn", sheets(3));
+    std::string two = write_stream("two.prn", sheets(2));
+    std::string one = write_stream("one.prn", sheets(1));
     auto names = [&]() {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(work)) {
@@ -440,7 +440,7 @@ TEST_F(PrintoutTest, APngPageSetReplacesTheEarlierSetWhole) {
     std::string third = read_file(path("out-3.png"));
     fs::remove(path("out-2.png"));
     fs::create_symlink("/dev/full", path("out-2.png"));
-    std::string mixed = writestream(
+    std::string mixed = write_stream(
         "mixed.prn", {27, 'K', 1, 0, 0x01, 12, 27, 'K', 1, 0, 0x01, 12, 27, 'K', 1, 0, 0x01, 12});
     Outcome full = run({mixed, path("out.png")});
     EXPECT_EQ(full.status, 1);
@@ -451,8 +451,8 @@ TEST_F(PrintoutTest, APngPageSetReplacesTheEarlierSetWhole) {
 }
 
 TEST_F(PrintoutTest, PdfHasOnePageForEachSheet) {
-    std::string one = writestream("one.prn", SMALL_STREAM);
-    std::string two = writestream("two.prn", {27, 'K', 1, 0, 0x80, 12, 27, 'K', 1, 0, 0x80});
+    std::string one = write_stream("one.prn", SMALL_STREAM);
+    std::string two = write_stream("two.prn", {27, 'K', 1, 0, 0x80, 12, 27, 'K', 1, 0, 0x80});
     struct Case {
         std::string in;
         const char* out;
@@ -472,7 +472,7 @@ TEST_F(PrintoutTest, PdfHasOnePageForEachSheet) {
 
 // Two sheets: a solid block, a checkerboard, lone dots at both ends of the line and one on the
 // sheet's last dot row, then a second sheet with two dots in the middle of its first line.
-std::vector<uint8_t> twosheetstream() {
+std::vector<uint8_t> two_sheet_stream() {
     std::vector<uint8_t> stream = {27, 'A', 8, 27, 'K', PAPER_COLUMNS % 256, PAPER_COLUMNS / 256};
     for (int column = 0; column < PAPER_COLUMNS; column++) {
         uint8_t pins = 0;
@@ -497,7 +497,7 @@ std::vector<uint8_t> twosheetstream() {
 }
 
 TEST_F(PrintoutTest, PdfPagesShowTheDotsOfThePngPages) {
-    std::string in = writestream("in.prn", twosheetstream());
+    std::string in = write_stream("in.prn", two_sheet_stream());
     Outcome png = run({in, path("out.png")});
     ASSERT_EQ(png.status, 0) << png.errors;
     Outcome pdf = run({in, path("out.pdf")});
@@ -511,17 +511,17 @@ TEST_F(PrintoutTest, PdfPagesShowTheDotsOfThePngPages) {
         std::vector<uint8_t> got;
         int width = 0;
         int height = 0;
-        ASSERT_TRUE(readpng(path("out-") + page + ".png", &want, &width, &height));
-        ASSERT_TRUE(readpgm(path("page-") + page + ".pgm", &got, &width, &height));
+        ASSERT_TRUE(read_png(path("out-") + page + ".png", &want, &width, &height));
+        ASSERT_TRUE(read_pgm(path("page-") + page + ".pgm", &got, &width, &height));
         ASSERT_EQ(width, PAGE_PIXELS_WIDE);
         ASSERT_EQ(height, PAGE_PIXELS_HIGH);
-        expectsamedots(got, want);
+        expect_same_dots(got, want);
     }
     EXPECT_FALSE(fs::exists(path("page-3.pgm")));
 }
 
 TEST_F(PrintoutTest, MalformedStreamRendersWhatItHoldsAndSaysWhy) {
-    std::string in = writestream("in.prn", {27, 'z', 27, 'K', 5, 0, 0xFF});
+    std::string in = write_stream("in.prn", {27, 'z', 27, 'K', 5, 0, 0xFF});
     Outcome r = run({in, path("out.png")});
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(r.errors.find("corrix-printout: " + in + ": truncated bit image: 1 of 5 bytes\n"),
@@ -531,10 +531,10 @@ TEST_F(PrintoutTest, MalformedStreamRendersWhatItHoldsAndSaysWhy) {
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;
-    ASSERT_TRUE(readpng(path("out.png"), &pixels, &width, &height));
-    EXPECT_EQ(dotpixel(pixels, 0, 0), 0);
-    EXPECT_EQ(dotpixel(pixels, 7, 0), 0);
-    EXPECT_EQ(dotpixel(pixels, 0, 1), 255);
+    ASSERT_TRUE(read_png(path("out.png"), &pixels, &width, &height));
+    EXPECT_EQ(dot_pixel(pixels, 0, 0), 0);
+    EXPECT_EQ(dot_pixel(pixels, 7, 0), 0);
+    EXPECT_EQ(dot_pixel(pixels, 0, 1), 255);
 }
 
 } // namespace
