@@ -128,8 +128,8 @@ cairo_status_t dot_font_init(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t dotglyph(cairo_scaled_font_t*, unsigned long, cairo_t* cr,
-                        cairo_text_extents_t* extents) {
+cairo_status_t dot_glyph(cairo_scaled_font_t*, unsigned long, cairo_t* cr,
+                         cairo_text_extents_t* extents) {
     cairo_arc(cr, 0.5, 0.5, 0.5, 0, 2 * PI);
     cairo_fill(cr);
     extents->x_bearing = 0;
@@ -146,7 +146,7 @@ cairo_status_t dotglyph(cairo_scaled_font_t*, unsigned long, cairo_t* cr,
 void set_dot_font(cairo_t* cr) {
     cairo_font_face_t* face = cairo_user_font_face_create();
     cairo_user_font_face_set_init_func(face, dot_font_init);
-    cairo_user_font_face_set_render_glyph_func(face, dotglyph);
+    cairo_user_font_face_set_render_glyph_func(face, dot_glyph);
     cairo_set_font_face(cr, face);
     cairo_font_face_destroy(face);
     cairo_set_font_size(cr, 1.0);
@@ -231,7 +231,7 @@ void png_row(const PaperDots* result, int16_t page, int32_t y, png_byte* line) {
 char png_failure[256];
 int png_errno;
 
-[[noreturn]] void pngfailed(png_structp png, png_const_charp message) {
+[[noreturn]] void png_failed(png_structp png, png_const_charp message) {
     png_errno = errno;
     snprintf(png_failure, sizeof png_failure, "%s", message);
     png_longjmp(png, 1);
@@ -245,7 +245,7 @@ bool encode_png_page(FILE* out, const char* path, const PaperDots* result, int16
     png_failure[0] = '\0';
     png_errno = 0;
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngfailed, png_warning);
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     static png_byte line[PNG_ROW_BYTES];
     // Set only after the last libpng call that can jump back here.
