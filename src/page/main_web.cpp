@@ -6,6 +6,7 @@
 // its key legend, its downloads' names and its question before the page is left; and the
 // facts the page draws by (page_facts.h).
 #include "driver/entry.h"
+#include "files/mazefile.h"
 #include "maps/analysis.h"
 #include "maps/drawing.h"
 #include "maps/mapjson.h"
@@ -22,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -123,6 +125,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_map_vtt(int pixels_per_cell,
     take_map();
     map_vtt(&page_map.maze, &page_map.frame, &page_map.vtt);
     page_map.text = map_vtt_json(&page_map.vtt, &page_map.frame, pixels_per_cell, image_base64);
+    return page_map.text.c_str();
+}
+
+// The maze on the screen as its file would hold it (the lines S writes), for the walk page.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corrix_maze_text() {
+    char* data = nullptr;
+    size_t size = 0;
+    page_map.text.clear();
+    FILE* stream = open_memstream(&data, &size);
+    if (stream == nullptr) {
+        return page_map.text.c_str();
+    }
+    bool written = dump_nodes_to(stream);
+    std::fclose(stream);
+    if (written && data != nullptr) {
+        page_map.text.assign(data, size);
+    }
+    std::free(data);
     return page_map.text.c_str();
 }
 

@@ -687,6 +687,11 @@ def test_map_exports_equal_corrix_map(case):
     folder, _ = case.native(ARGS, keys)
     tool = case.env.native
 
+    # The maze as a save writes it, as the walk page takes it.
+    text = browser.evaluate('pageProgram.text(Module._corrix_maze_text())')
+    saved, _ = case.native(ARGS, keys + 'Sagain.dat<enter>')
+    assert text.encode() == read(os.path.join(saved, 'again.dat')), 'the maze text differs'
+
     browser.click('#export-json')
     got = browser.wait_download('exported.json')
     assert got == tool.export(folder, 'exported.dat', 'map.json'), 'the JSON differs'
