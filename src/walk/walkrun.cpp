@@ -38,9 +38,6 @@ namespace {
 constexpr int EXIT_FILE = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int16_t ANIMATION_FRAME_MS = 16;
-// A left-hand walk that has taken this many actions without reaching the exit goes round an
-// island for ever: it begins again (a carved maze: the next seed's).
-constexpr int32_t AUTO_GIVE_UP = 16 * static_cast<int32_t>(MAXNODES);
 constexpr int16_t MAX_OWN_WORDS = 64;
 
 struct WalkOptions {
@@ -338,7 +335,6 @@ void take_waiting_keys() {
 // One action each WALK_AUTO_STEP_MS in a window; headless, where no time passes, one each time
 // the program waits (so each keystroke of a key script is one).
 [[noreturn]] void walk_by_itself() {
-    int32_t actions = 0;
     uint64_t due = ticks_ms() + WALK_AUTO_STEP_MS;
     for (;;) {
         draw_settled();
@@ -355,8 +351,7 @@ void take_waiting_keys() {
             due = now + WALK_AUTO_STEP_MS;
         }
         const WalkState& w = walk_state;
-        if (w.at_exit != 0 || ++actions > AUTO_GIVE_UP) {
-            actions = 0;
+        if (w.at_exit != 0) {
             next_walk();
             continue;
         }

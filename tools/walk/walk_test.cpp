@@ -23,42 +23,69 @@
 
 namespace {
 
-// The fixture maze: a short spur north of the start of a long corridor running east, with a
-// niche (6,4) on its north side, a door, then a corridor south through an arch to the way out.
-//   (2,4) - (2,5) ... (12,5) =door= (13,5) - (13,6) =arch= (13,7) ... (13,10)
-// Its longest shortest route runs from (2,4) to (13,10): 17 steps.
-std::string fixture_maze() {
-    std::map<std::pair<int, int>, std::vector<int>> cells;
-    auto open = [&](int x1, int y1, int side, int code) {
+// A maze file made a boundary at a time: each cell named is listed, its sides walls unless a
+// boundary of it is given another code (both bytes alike).
+class MazeText {
+  public:
+    void join(int x1, int y1, int side, int code) {
         static const int DX[4] = {0, 1, 0, -1};
         static const int DY[4] = {-1, 0, 1, 0};
         int x2 = x1 + DX[side];
         int y2 = y1 + DY[side];
         for (auto cell : {std::make_pair(x1, y1), std::make_pair(x2, y2)}) {
-            cells.emplace(cell, std::vector<int>{1, 1, 1, 1});
+            cells_.emplace(cell, std::vector<int>{1, 1, 1, 1});
         }
-        cells[{x1, y1}][side] = code;
-        cells[{x2, y2}][(side + 2) % 4] = code;
-    };
-    open(2, 4, 2, 4);
+        cells_[{x1, y1}][side] = code;
+        cells_[{x2, y2}][(side + 2) % 4] = code;
+    }
+    std::string text() const {
+        std::string text;
+        char line[64];
+        for (const auto& [cell, sides] : cells_) {
+            snprintf(line, sizeof line, "%2d %2d %2d %2d %2d %2d\r\n", cell.first, cell.second,
+                     sides[0], sides[1], sides[2], sides[3]);
+            text += line;
+        }
+        return text;
+    }
+
+  private:
+    std::map<std::pair<int, int>, std::vector<int>> cells_;
+};
+
+// The fixture maze: a short spur north of the start of a long corridor running east, with a
+// niche (6,4) on its north side, a door, then a corridor south through an arch to the way out.
+//   (2,4) - (2,5) ... (12,5) =door= (13,5) - (13,6) =arch= (13,7) ... (13,10)
+// Its longest shortest route runs from (2,4) to (13,10): 17 steps.
+std::string fixture_maze() {
+    MazeText maze;
+    maze.join(2, 4, SOUTH, SIDE_OPEN);
     for (int x = 2; x < 12; x++) {
-        open(x, 5, 1, 4);
+        maze.join(x, 5, EAST, SIDE_OPEN);
     }
-    open(6, 5, 0, 4);
-    open(12, 5, 1, 2);
-    open(13, 5, 2, 4);
-    open(13, 6, 2, 3);
+    maze.join(6, 5, NORTH, SIDE_OPEN);
+    maze.join(12, 5, EAST, SIDE_DOOR);
+    maze.join(13, 5, SOUTH, SIDE_OPEN);
+    maze.join(13, 6, SOUTH, SIDE_ARCH);
     for (int y = 7; y < 10; y++) {
-        open(13, y, 2, 4);
+        maze.join(13, y, SOUTH, SIDE_OPEN);
     }
-    std::string text;
-    char line[64];
-    for (const auto& [cell, sides] : cells) {
-        snprintf(line, sizeof line, "%2d %2d %2d %2d %2d %2d\r\n", cell.first, cell.second,
-                 sides[0], sides[1], sides[2], sides[3]);
-        text += line;
+    return maze.text();
+}
+
+// A ring of eight cells round a pillar (11,11), with a dead end (9,11) off its west side.
+std::string island_maze() {
+    MazeText maze;
+    for (int x = 10; x < 12; x++) {
+        maze.join(x, 10, EAST, SIDE_OPEN);
+        maze.join(x, 12, EAST, SIDE_OPEN);
     }
-    return text;
+    for (int y = 10; y < 12; y++) {
+        maze.join(10, y, SOUTH, SIDE_OPEN);
+        maze.join(12, y, SOUTH, SIDE_OPEN);
+    }
+    maze.join(10, 11, WEST, SIDE_OPEN);
+    return maze.text();
 }
 
 // ---- The movement rule, in the library ----
@@ -322,6 +349,33 @@ TEST_F(WalkProgram, TheAutoWalkerFindsTheWayOutWithItsLeftHandOnTheWall) {
     // Then it walks again from the start.
     EXPECT_NE(status_row("a" + std::to_string(found + 1) + ".txt").find("X: 2 Y: 4"),
               std::string::npos);
+}
+
+TEST_F(WalkProgram, TheAutoWalkerRoundAnIslandTakesTheShortestRouteOnceItComesBack) {
+    dir.write("island.dat", island_maze());
+    // From (12,11) the route's first step is north, and the walker's left hand is then on the
+    // pillar: along it, it goes round the ring for ever and never turns right into the dead
+    // end. Once round (8 steps and 4 left turns) it takes the route from where it stands.
+    std::string keys;
+    const int actions = 60;
+    for (int i = 0; i < actions; i++) {
+        keys += "<text a" + std::to_string(i) + ".txt>.";
+    }
+    ProcessRun ran = run({"island.dat", "--auto", "--start=12,11", "--exit=9,11"}, keys);
+    ASSERT_EQ(ran.exit_code, 0) << ran.err;
+    int found = -1;
+    for (int i = 0; i < actions && found < 0; i++) {
+        if (status_row("a" + std::to_string(i) + ".txt").rfind("The way out, in ", 0) == 0) {
+            found = i;
+        }
+    }
+    ASSERT_GE(found, 0) << "the walker never reached the exit";
+    int steps = 0;
+    ASSERT_EQ(sscanf(status_row("a" + std::to_string(found) + ".txt").c_str(),
+                     "The way out, in %d steps", &steps),
+              1);
+    // Round the ring back to (12,11), then half round it again to (10,11) and into the dead end.
+    EXPECT_EQ(steps, 8 + 5);
 }
 
 // The keys that walk a route: turns to face each step, Space before a door, Up for the step.
