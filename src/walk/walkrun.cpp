@@ -146,35 +146,28 @@ void carve(uint16_t seed) {
     autowalk_reset();
 }
 
-// The ends the options name, or those of the longest shortest route. 0, or the usage error's
-// exit code when a named cell is not listed or the two are not joined; with fall_back such
-// ends give way to the longest route's instead.
-int choose_ends(bool fall_back) {
+// The ends the options name (with use_given), or those of the longest shortest route. 0, or
+// the usage error's exit code (with report, said on standard error) when a named cell is not
+// listed or the two are not joined.
+int choose_ends(bool use_given, bool report) {
     static MapStats stats;
     const MapMaze* maze = &walk_state.maze;
     map_stats(maze, &stats);
-    MapCell start = options.start_given ? options.start : stats.longest_from;
-    MapCell exit = options.exit_given ? options.exit : stats.longest_to;
-    bool given = options.start_given || options.exit_given;
+    MapCell start = use_given && options.start_given ? options.start : stats.longest_from;
+    MapCell exit = use_given && options.exit_given ? options.exit : stats.longest_to;
     const char* names[2] = {"--start", "--exit"};
     MapCell cells[2] = {start, exit};
     for (int16_t k = 0; k < 2; k++) {
         if (map_listed(maze, cells[k].x, cells[k].y) == 0) {
-            if (fall_back && given) {
-                options.start_given = options.exit_given = false;
-                return choose_ends(true);
-            }
-            return usage_error("%s=%d,%d: that cell is not listed in the maze", names[k],
-                               cells[k].x, cells[k].y);
+            return report ? usage_error("%s=%d,%d: that cell is not listed in the maze", names[k],
+                                        cells[k].x, cells[k].y)
+                          : EXIT_USAGE;
         }
     }
     if (!walk_set_ends(start, exit)) {
-        if (fall_back && given) {
-            options.start_given = options.exit_given = false;
-            return choose_ends(true);
-        }
-        return usage_error("no route joins the start %d,%d and the exit %d,%d", start.x, start.y,
-                           exit.x, exit.y);
+        return report ? usage_error("no route joins the start %d,%d and the exit %d,%d", start.x,
+                                    start.y, exit.x, exit.y)
+                      : EXIT_USAGE;
     }
     return 0;
 }
@@ -221,16 +214,19 @@ int prepare(int argc, char** argv) {
                            : static_cast<uint16_t>(static_cast<uint64_t>(time(nullptr)) & 0xFFFFu);
         carve(options.seed);
     }
-    return choose_ends(false);
+    return choose_ends(true, true);
 }
 
 // The walk after the exit: a carved maze gives way to the next seed's; a file's is walked
-// again. Ends named by the options stand while the new maze lists and joins them.
+// again.
 void next_walk() {
     if (options.file == nullptr) {
         options.seed++;
         carve(options.seed);
-        choose_ends(true);
+        // The ends the options name, while this maze lists and joins them.
+        if (choose_ends(true, false) != 0) {
+            choose_ends(false, false);
+        }
     } else {
         walk_restart();
         autowalk_reset();
