@@ -1,5 +1,5 @@
-// What the commands of corrix-map share: exit codes, the usage message, and the readers of
-// option values and cells.
+// What the commands of corrix-map share: exit codes, the usage message, and the strict readers of
+// option values, numbers, cells and lengths.
 #pragma once
 #include "maps/mapmaze.h"
 
