@@ -21,12 +21,14 @@ fail() {
 
 # start_x [WIDTHxHEIGHT]: a private X server with a screen of that size (1600x1200 unless
 # given) and no window manager. -displayfd lets the server take a free display number itself,
-# so servers started at the same moment by other runs never share one.
+# so servers started at the same moment by other runs never share one. -noreset keeps it from
+# starting afresh whenever its last client leaves, which would refuse a corrix started just
+# after another one ended.
 start_x() {
     local size="${1:-1600x1200}"
     local number="$WORK/display-$RANDOM"
     exec 3>"$number"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     for _ in $(seq 1 200); do
