@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/glue/input.h"
+#include "platform/harness/keyscript.h"
 #include "platform/harness/transcript.h"
 #include "platform/host/host.h"
 #include "platform/host/keycodes.h"
@@ -426,6 +427,10 @@ void clear_failure() {
 
 int16_t key_waiting() {
     return input_key_waiting() ? -1 : 0;
+}
+
+bool console_steps_watched() {
+    return !host_headless() || keyscript_active() || transcript_active();
 }
 
 int16_t read_key() {

@@ -39,7 +39,12 @@ const char* kept_failure(); // "" when none is kept
 void clear_failure();       // the next key was taken
 
 int16_t key_waiting(); // -1 while a keystroke waits, else 0; nothing consumed
-int16_t read_key();    // waits; a character code, or 0 and then the scan code
+// Whether anything sees a loop's steps one at a time: a window (its picture and its keys), a
+// key script (it counts the key polls) or a transcript (it records every print). When nothing
+// does, no key can arrive and a step that changes nothing on the screen need not print its
+// progress line again, nor poll for a key, after the step before it did.
+bool console_steps_watched();
+int16_t read_key(); // waits; a character code, or 0 and then the scan code
 // Waits for Enter; echoes; Backspace erases; at most size - 1 characters are taken, the rest
 // refused. buffer holds the line without its end, zero-terminated.
 void read_line(char* buffer, int16_t size);

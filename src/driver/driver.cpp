@@ -62,6 +62,11 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
     int16_t last_nodecount = 0;
     int16_t stall_count = 0;
     int32_t stalls_in_row = 0;
+    // Unwatched (headless, no key script, no transcript), a step that lists no cell shows what
+    // the step before it showed and polls for keys that cannot come: only the step that lists
+    // a cell and the one after it (or after a search) are shown, and the steps between them
+    // are the model's alone. A signal is still taken within a search's STALL_LIMIT steps.
+    [[maybe_unused]] const bool watched = show && console_steps_watched();
     for (;;) {
         if (nodecount >= maxnodes) {
             return 0;
@@ -87,11 +92,13 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
             stalls_in_row = 0;
         }
         if constexpr (show) {
-            print_progress_at(1, 1, "# NODES: %4d\n", nodecount);
-            frame_carving(nodecount, maxnodes);
-            if (key_waiting()) {
-                read_key();
-                return 0;
+            if (watched || stall_count <= 1) {
+                print_progress_at(1, 1, "# NODES: %4d\n", nodecount);
+                frame_carving(nodecount, maxnodes);
+                if (key_waiting()) {
+                    read_key();
+                    return 0;
+                }
             }
         }
     }

@@ -175,7 +175,8 @@ TEST_F(DriverTest, CarvingThatCanNeverEndGivesUp) {
 // The progress line is written only when it changes; the carve must leave the same text
 // screen, picture and transcript as when every line is written in full: from the text screen
 // at the start, and grown over the plan in graphics mode, with the searchnodes and expandnodes
-// messages written between the lines.
+// messages written between the lines. Without a transcript nothing watches the steps, and the
+// steps that list no cell are not shown again: the screen must still be the same.
 TEST_F(DriverTest, ACarveShowsWhatWritingEveryProgressLineShows) {
     struct Shown {
         std::string text;
@@ -184,14 +185,17 @@ TEST_F(DriverTest, ACarveShowsWhatWritingEveryProgressLineShows) {
     };
     for (bool grown : {false, true}) {
         SCOPED_TRACE(grown ? "grown over the plan" : "from the text screen");
-        Shown shown[2];
-        for (int full = 0; full < 2; full++) {
+        Shown shown[3];
+        for (int full = 0; full < 3; full++) {
             screen_reset();
             maze_reset();
             carver_reset();
             driver_reset();
             crand_seed(1);
-            ASSERT_TRUE(transcript_open((dir_ + "/t.txt").c_str()));
+            bool watched = full < 2;
+            if (watched) {
+                ASSERT_TRUE(transcript_open((dir_ + "/t.txt").c_str()));
+            }
             console_use_full_progress(full == 1);
             maxnodes = 300;
             begin_carving();
@@ -207,14 +211,18 @@ TEST_F(DriverTest, ACarveShowsWhatWritingEveryProgressLineShows) {
             vga_text_dump(text, sizeof text);
             shown[full].text = text;
             shown[full].pixels.assign(reinterpret_cast<const char*>(vga.pixels), sizeof vga.pixels);
-            std::vector<std::string> lines = transcript_lines();
-            for (const std::string& line : lines) {
-                shown[full].transcript += line + "\n";
+            if (watched) {
+                std::vector<std::string> lines = transcript_lines();
+                for (const std::string& line : lines) {
+                    shown[full].transcript += line + "\n";
+                }
             }
         }
         console_use_full_progress(false);
         EXPECT_EQ(shown[0].text, shown[1].text);
         EXPECT_TRUE(shown[0].pixels == shown[1].pixels);
+        EXPECT_EQ(shown[2].text, shown[1].text);
+        EXPECT_TRUE(shown[2].pixels == shown[1].pixels);
         EXPECT_TRUE(shown[0].transcript == shown[1].transcript);
         const std::string& transcript = shown[1].transcript;
         EXPECT_NE(transcript.find("print \"In searchnodes()....\\n\"\n"), std::string::npos);
@@ -222,6 +230,40 @@ TEST_F(DriverTest, ACarveShowsWhatWritingEveryProgressLineShows) {
         EXPECT_NE(transcript.find("print \"# NODES:  300\\n\"\n"), std::string::npos);
         EXPECT_NE(shown[1].text.find(grown ? "# NODES:  600" : "# NODES:  300"), std::string::npos);
     }
+}
+
+// A carve that can never end searches again and again and gives up; its last words are
+// printed where the cursor was left. Watched (a transcript) every step is shown; unwatched the
+// steps that list no cell are not, and the screen and the cursor must be the same.
+TEST_F(DriverTest, ACarveThatGivesUpEndsOnTheSameScreenWatchedOrNot) {
+    std::string text[2];
+    int16_t cursor[2][2] = {};
+    for (int watched = 0; watched < 2; watched++) {
+        SCOPED_TRACE(watched != 0 ? "watched" : "unwatched");
+        screen_reset();
+        maze_reset();
+        carver_reset();
+        if (watched != 0) {
+            ASSERT_TRUE(transcript_open((dir_ + "/t.txt").c_str()));
+        }
+        setsides(10, 10, SIDE_UNSET, SIDE_WALL, SIDE_ARCH, SIDE_WALL);
+        setsides(10, 11, SIDE_WALL, SIDE_WALL, SIDE_WALL, SIDE_WALL);
+        listcell(10, 10);
+        listcell(10, 11);
+        maxnodes = 100;
+        carvingloop();
+        EXPECT_EQ(nodecount, 2);
+        static char dump[4096];
+        vga_text_dump(dump, sizeof dump);
+        text[watched] = dump;
+        cursor[watched][0] = vga.cursor_row;
+        cursor[watched][1] = vga.cursor_column;
+        transcript_close();
+    }
+    EXPECT_NE(text[1].find("carving stopped at 2 cells"), std::string::npos);
+    EXPECT_EQ(text[0], text[1]);
+    EXPECT_EQ(cursor[0][0], cursor[1][0]);
+    EXPECT_EQ(cursor[0][1], cursor[1][1]);
 }
 
 TEST_F(DriverTest, OptionValuesAreReadAsTheCommandLineGivesThem) {
