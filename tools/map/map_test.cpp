@@ -729,6 +729,35 @@ TEST_F(MapToolTest, AnOutputIsReplacedOnlyWhole) {
     EXPECT_NE(missing.err.find("cannot write nowhere/map.png"), std::string::npos) << missing.err;
 }
 
+// A name the system refuses as too long, whether one part of it or the whole path, and a FIFO
+// that nobody reads are each said in one whole line that ends with the reason, at once.
+TEST_F(MapToolTest, ANameTooLongOrAFifoNobodyReadsIsSaidInOneLine) {
+    ASSERT_EQ(mkfifo(dir.file("fifo.svg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    std::string part(300, 'n');
+    std::string deep;
+    while (deep.size() <= 5000) {
+        deep += std::string(200, 'd') + "/";
+    }
+    struct Case {
+        std::string out;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {part + ".svg", "File name too long"},
+        {deep + "map.pdf", "File name too long"},
+        {"fifo.svg", "it is a FIFO that nobody reads"},
+        {"fifo.png", "it is a FIFO that nobody reads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out.substr(0, 40));
+        ProcessRun o = map({"export", sampler, c.out});
+        EXPECT_EQ(o.exit_code, 1);
+        EXPECT_EQ(o.err, "corrix-map: cannot write " + c.out + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"fifo.png", "fifo.svg"}));
+}
+
 TEST_F(MapToolTest, HelpAndVersion) {
     ProcessRun v = map({"--version"});
     EXPECT_EQ(v.exit_code, 0);

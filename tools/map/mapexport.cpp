@@ -72,18 +72,24 @@ Format map_format_of(const char* name) {
 
 namespace {
 
-// A failure's one line: into failure when it is not null, else to standard error.
+// A failure's one line: into failure when it is not null, else to standard error. The line is
+// as long as it needs to be, so that a name longer than the system takes still comes with the
+// reason it was refused.
 __attribute__((format(printf, 3, 4))) void report(char* failure, size_t size, const char* format,
                                                   ...) {
-    char line[MAP_PATH_SIZE + 256];
     va_list values;
     va_start(values, format);
-    vsnprintf(line, sizeof line, format, values);
+    va_list again;
+    va_copy(again, values);
+    int length = vsnprintf(nullptr, 0, format, values);
     va_end(values);
+    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    vsnprintf(line.data(), line.size() + 1, format, again);
+    va_end(again);
     if (failure != nullptr) {
-        snprintf(failure, size, "corrix-map: %s", line);
+        snprintf(failure, size, "corrix-map: %s", line.c_str());
     } else {
-        fprintf(stderr, "corrix-map: %s\n", line);
+        fprintf(stderr, "corrix-map: %s\n", line.c_str());
     }
 }
 
@@ -103,7 +109,7 @@ int64_t map_export_bytes(Format format, const ExportOptions& o) {
     case FORMAT_PDF:
         return 4 * MIB; // cairo's surface and its output buffers
     default:
-        return 2 * MIB; // the JSON text
+        return 4 * MIB; // the JSON document as a tree, and then its text
     }
 }
 
