@@ -109,12 +109,15 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
 void carvingloop() {
     frame_note_seed(run_seed);
     if (generation_loop<true>(true)) {
-        // The plan drawn next shows the line on its status row; headless it goes to standard
-        // error too, where a batch looks for it.
-        print_failure("carving stopped at %d cells: the target %d cannot be reached", nodecount,
-                      maxnodes);
+        // In a window the plan drawn next shows the line on its status row, where a user looks;
+        // headless it goes to standard error alone, where a batch looks for it, and the screens
+        // stay those of a carve that ended.
         if (host_headless()) {
-            fprintf(stderr, "%s\n", kept_failure());
+            fprintf(stderr, "carving stopped at %d cells: the target %d cannot be reached\n",
+                    nodecount, maxnodes);
+        } else {
+            print_failure("carving stopped at %d cells: the target %d cannot be reached",
+                          nodecount, maxnodes);
         }
     }
 }
