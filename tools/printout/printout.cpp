@@ -387,6 +387,10 @@ int main(int argc, char** argv) {
         printf("%s %s\n", PROGRAM, CORRIX_VERSION);
         return 0;
     }
+    if (argc < 2) {
+        usage(stderr);
+        return 2;
+    }
     // --continuous may stand anywhere; the two names keep their order.
     bool continuous = false;
     const char* names[2] = {nullptr, nullptr};
@@ -394,6 +398,9 @@ int main(int argc, char** argv) {
     for (int k = 1; k < argc; k++) {
         if (strcmp(argv[k], "--continuous") == 0) {
             continuous = true;
+        } else if (argv[k][0] == '-' && argv[k][1] != '\0') {
+            fprintf(stderr, "%s: unknown option '%s' (see %s --help)\n", PROGRAM, argv[k], PROGRAM);
+            return 2;
         } else if (named < 2) {
             names[named++] = argv[k];
         } else {
@@ -401,7 +408,8 @@ int main(int argc, char** argv) {
         }
     }
     if (named != 2 || names[0][0] == '\0') {
-        usage(stderr);
+        fprintf(stderr, "usage: %s [--continuous] IN.prn OUT.pdf|OUT.png (see %s --help)\n",
+                PROGRAM, PROGRAM);
         return 2;
     }
     const char* in_name = names[0];
@@ -409,8 +417,8 @@ int main(int argc, char** argv) {
     bool pdf = ends_with(out_name, ".pdf");
     bool png = ends_with(out_name, ".png");
     if (!pdf && !png) {
-        fprintf(stderr, "%s: %s: the output name must end in .pdf or .png\n", PROGRAM, out_name);
-        usage(stderr);
+        fprintf(stderr, "%s: %s: the output name must end in .pdf or .png (see %s --help)\n",
+                PROGRAM, out_name, PROGRAM);
         return 2;
     }
     size_t length = 0;

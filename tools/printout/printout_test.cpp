@@ -161,25 +161,46 @@ void expect_same_dots(const std::vector<uint8_t>& rendered, const std::vector<ui
 const std::vector<uint8_t> SMALL_STREAM = {27,   'A', 8,  27, 'K', 3, 0, 0x80, 0x01,
                                            0xFF, 10,  13, 27, 'K', 1, 0, 0x80};
 
+// A bad command line is said in one line that points to --help, with exit code 2 and no
+// output; no arguments at all give the whole help.
 TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
     std::string in = write_stream("in.prn", SMALL_STREAM);
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {in},
-        {in, path("out.pdf"), "extra"},
-        {in, path("out.txt")},
-        {in, path("outpng")},
-        {"--continuous", in},
-        {in, "--continuous", path("out.pdf"), "extra"}};
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args.size());
-        Outcome r = run(args);
+    const std::string usage = "usage: corrix-printout [--continuous] IN.prn OUT.pdf|OUT.png (see "
+                              "corrix-printout --help)\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{in}, usage},
+        {{in, path("out.pdf"), "extra"}, usage},
+        {{"--continuous", in}, usage},
+        {{in, "--continuous", path("out.pdf"), "extra"}, usage},
+        {{in, path("out.txt")},
+         "corrix-printout: " + path("out.txt") +
+             ": the output name must end in .pdf or .png (see corrix-printout --help)\n"},
+        {{in, path("outpng")},
+         "corrix-printout: " + path("outpng") +
+             ": the output name must end in .pdf or .png (see corrix-printout --help)\n"},
+        {{"--contiguous", in, path("out.pdf")},
+         "corrix-printout: unknown option '--contiguous' (see corrix-printout --help)\n"},
+        {{"-x", path("out.pdf")},
+         "corrix-printout: unknown option '-x' (see corrix-printout --help)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Outcome r = run(c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.errors.find("usage: corrix-printout [--continuous] IN.prn OUT.pdf|OUT.png"),
-                  std::string::npos)
-            << r.errors;
+        EXPECT_EQ(r.errors, c.line);
     }
+    Outcome none = run({});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(
+        none.errors.rfind("usage: corrix-printout [--continuous] IN.prn OUT.pdf|OUT.png\n", 0), 0u)
+        << none.errors;
+    EXPECT_NE(none.errors.find("--continuous  print on the fanfold paper"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("out.txt")));
+    EXPECT_FALSE(fs::exists(path("out.pdf")));
 }
 
 TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
