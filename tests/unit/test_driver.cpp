@@ -232,12 +232,14 @@ TEST_F(DriverTest, ACarveShowsWhatWritingEveryProgressLineShows) {
     }
 }
 
-// A carve that can never end searches again and again and gives up; its last words are
-// printed where the cursor was left. Watched (a transcript) every step is shown; unwatched the
-// steps that list no cell are not, and the screen and the cursor must be the same.
+// A carve that can never end searches again and again and gives up, the cursor left where its
+// last shown step left it (what follows is printed there). Watched (a transcript) every step is
+// shown; unwatched the steps that list no cell are not, and the screen and the cursor must be
+// the same.
 TEST_F(DriverTest, ACarveThatGivesUpEndsOnTheSameScreenWatchedOrNot) {
     std::string text[2];
     int16_t cursor[2][2] = {};
+    bool searched = false;
     for (int watched = 0; watched < 2; watched++) {
         SCOPED_TRACE(watched != 0 ? "watched" : "unwatched");
         screen_reset();
@@ -258,9 +260,13 @@ TEST_F(DriverTest, ACarveThatGivesUpEndsOnTheSameScreenWatchedOrNot) {
         text[watched] = dump;
         cursor[watched][0] = vga.cursor_row;
         cursor[watched][1] = vga.cursor_column;
-        transcript_close();
+        if (watched != 0) {
+            for (const std::string& line : transcript_lines()) {
+                searched = searched || line == "print \"In searchnodes()....\\n\"";
+            }
+        }
     }
-    EXPECT_NE(text[1].find("carving stopped at 2 cells"), std::string::npos);
+    EXPECT_TRUE(searched);
     EXPECT_EQ(text[0], text[1]);
     EXPECT_EQ(cursor[0][0], cursor[1][0]);
     EXPECT_EQ(cursor[0][1], cursor[1][1]);
