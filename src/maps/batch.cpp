@@ -210,10 +210,13 @@ int map_batch_take(const char* folder, int32_t* removed) {
             if (entry == nullptr) {
                 break;
             }
+            // Only the user's own: in a folder shared with others (as /tmp is), a file under
+            // such a name that another user made is theirs, even to a batch run as root.
             struct stat status;
             if (is_leftover(entry->d_name) &&
                 fstatat(held, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(status.st_mode) && unlinkat(held, entry->d_name, 0) == 0) {
+                S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+                unlinkat(held, entry->d_name, 0) == 0) {
                 (*removed)++;
             }
         }

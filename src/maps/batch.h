@@ -78,8 +78,8 @@ int16_t map_conditions_met(const MapConditions* conditions, const MapStats* stat
 // folder knows them as leftovers of its own kind.
 constexpr const char* MAP_BATCH_MARK = ".corrix-map-unfinished-";
 
-// Takes the folder for a batch: when no other batch holds it, removes the leftovers of earlier
-// ones first (their number goes to removed). A batch holds the folder, shared with other
+// Takes the folder for a batch: when no other batch holds it, removes the user's own leftovers
+// of earlier ones first (their number goes to removed). A batch holds the folder, shared with other
 // batches into it, until map_batch_release. The descriptor to release, or -1 (errno set) when
 // the folder cannot be opened.
 int map_batch_take(const char* folder, int32_t* removed);

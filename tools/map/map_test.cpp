@@ -1134,6 +1134,23 @@ TEST_F(MapToolTest, ALaterBatchRemovesTheLeftoversOfAKilledOne) {
     ProcessRun again = map({"carve", "--seed=1..3", "-n50", "--out=batch"});
     ASSERT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(again.err, "");
+    // In a folder shared with others, a file under such a name that another user made is
+    // theirs: even a batch run as root leaves it where it is.
+    if (geteuid() == 0) {
+        ASSERT_EQ(mkdir(dir.file("shared").c_str(), 01777), 0);
+        ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+        const std::string theirs = "shared/.corrix-map-unfinished-corrix-1.dat.Ab12Cd";
+        const std::string mine = "shared/.corrix-map-unfinished-corrix-2.dat.Ef34Gh";
+        dir.write(theirs, "theirs\n");
+        dir.write(mine, "mine\n");
+        ASSERT_EQ(chown(dir.file(theirs).c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        ProcessRun shared = map({"carve", "--seed=1", "-n50", "--out=shared"});
+        ASSERT_EQ(shared.exit_code, 0) << shared.err;
+        EXPECT_EQ(shared.err, "corrix-map: removed 1 unfinished file of an earlier batch from "
+                              "shared\n");
+        EXPECT_EQ(read_file(dir.file(theirs)), "theirs\n");
+        EXPECT_FALSE(fs::exists(dir.file(mine)));
+    }
 }
 
 // A batch asked for more workers than 256 MiB hold runs fewer, says so once, and still makes
