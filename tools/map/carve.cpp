@@ -35,6 +35,10 @@
 
 namespace {
 
+// The whole batch keeps within this, whatever --jobs says: a PNG worker at the default size may
+// hold over 100 MiB, and --jobs takes up to 1024.
+constexpr int64_t BATCH_MEMORY = 256 * 1024 * 1024;
+
 void carve_help(FILE* to) {
     fprintf(to,
             "usage: corrix-map carve --seed=A[..B] -nN [-wF] [-dF] [-aF] --out=DIR\n"
@@ -66,8 +70,14 @@ void carve_help(FILE* to) {
             "error. On a terminal a progress line shows the seeds done and the mazes a\n"
             "second.\n"
             "\n"
+            "A batch keeps within %d MiB, running fewer workers than --jobs asks for when\n"
+            "it must (and saying so). The first output that cannot be written ends it, with\n"
+            "exit code 1. Files that a killed batch left unfinished in DIR, named\n"
+            "%s..., are removed by the user's next batch there.\n"
+            "\n"
             "See corrix-map(1).\n",
-            static_cast<int>(CARVE_GIVEUP_STALLS), static_cast<int>(STALL_LIMIT));
+            static_cast<int>(CARVE_GIVEUP_STALLS), static_cast<int>(STALL_LIMIT),
+            static_cast<int>(BATCH_MEMORY / (1024 * 1024)), MAP_BATCH_MARK);
 }
 
 // A chance: the program's one form of a decimal number (decimal_number_length) and nothing
@@ -436,9 +446,6 @@ void list_kept(Batch* b) {
            r->first + looked - 1);
 }
 
-// The whole batch keeps within this, whatever --jobs says: a PNG worker at the default size may
-// hold over 100 MiB, and --jobs takes up to 1024.
-constexpr int64_t BATCH_MEMORY = 256 * 1024 * 1024;
 constexpr int64_t PROCESS_BYTES = 8 * 1024 * 1024; // the program, its libraries, cairo
 constexpr int64_t THREAD_BYTES = 256 * 1024;       // a worker's stack in use and its model
 
