@@ -116,8 +116,8 @@ void carvingloop() {
             fprintf(stderr, "carving stopped at %d cells: the target %d cannot be reached\n",
                     nodecount, maxnodes);
         } else {
-            print_failure("carving stopped at %d cells: the target %d cannot be reached",
-                          nodecount, maxnodes);
+            print_failure("carving stopped at %d cells: the target %d cannot be reached", nodecount,
+                          maxnodes);
         }
     }
 }
