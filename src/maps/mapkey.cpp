@@ -4,6 +4,7 @@
 
 #include "platform/disk/outfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -174,6 +175,10 @@ bool map_read_labels(const char* text, size_t length, const MapMaze* maze, MapKe
                      std::string* error) {
     key->label_count = 0;
     size_t at = 0;
+    // A byte-order mark, which some editors put before the first line of a UTF-8 file.
+    if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        at = 3;
+    }
     int32_t line = 0;
     std::string one;
     while (at < length) {
@@ -252,6 +257,9 @@ bool map_read_labels(const char* text, size_t length, const MapMaze* maze, MapKe
         MapLabel& label = key->labels[key->label_count++];
         label.cell = cell;
         memcpy(label.text, rest, bytes + 1);
+        // A tab is a blank between words, as it is between the cell and the text; the fonts
+        // the pictures are drawn with have no glyph for it.
+        std::replace(label.text, label.text + bytes, '\t', ' ');
     }
     return true;
 }

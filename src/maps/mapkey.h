@@ -62,9 +62,10 @@ struct MapKey {
 
 // Reads the lines of a labels file, "X,Y TEXT": the cell by column and row, blanks, and the
 // text up to the end of the line or a "#", which starts a comment; blank and comment lines
-// are passed over. A cell that is not listed in maze, a line without a cell or text, a text
-// longer than MAP_TEXT_SIZE - 1 bytes, not UTF-8 or with a control character (a tab aside),
-// and a second label for a cell are faults:
+// are passed over; a byte-order mark before the first line is passed over too, and a tab in
+// the text is kept as a space. A cell that is not listed in maze, a line without a cell or
+// text, a text longer than MAP_TEXT_SIZE - 1 bytes, not UTF-8 or with a control character
+// (a tab aside), and a second label for a cell are faults:
 // false, with "line N: why" in error.
 bool map_read_labels(const char* text, size_t length, const MapMaze* maze, MapKey* key,
                      std::string* error);

@@ -347,7 +347,15 @@ TEST_F(MapsTest, LabelsFileLines) {
         {"0,0 \xED\xA0\x80\n", "line 1: the text is not UTF-8", {}}, // a surrogate
         {"0,0 \xC0\xAF\n", "line 1: the text is not UTF-8", {}},     // overlong
         {"0,0 bell\x07\n", "line 1: a control character in the text", {}},
-        {"0,0 a\ttab\n", nullptr, {{0, 0, "a\ttab"}}},
+        {"0,0 a\ttab\n", nullptr, {{0, 0, "a tab"}}},
+        {"\xEF\xBB\xBF"
+         "0,0 Entry\n",
+         nullptr,
+         {{0, 0, "Entry"}}}, // a byte-order mark
+        {"0,0 Entry\n\xEF\xBB\xBF"
+         "1,0 Hall\n",
+         "line 2: not \"X,Y TEXT\"",
+         {}},
         {"0,0 A\n0,0 B\n", "line 2: cell 0,0 has a label already", {}},
         {"0,0 " + std::string(63, 'x') + "\n", nullptr, {{0, 0, std::string(63, 'x')}}},
         {"0,0 " + std::string(64, 'x') + "\n", "line 1: a text longer than 63 bytes", {}},
