@@ -639,6 +639,22 @@ TEST_F(MapToolTest, StatsAndRoutesOnStandardOutput) {
     ProcessRun r = map({"route", sampler, "2,1", "0,0"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "2,1\n1,1\n1,0\n0,0\nlength 3\n");
+    // Standard output sent to a full disk: the figures are lost, and the program says so.
+    const std::vector<std::vector<std::string>> to_full = {
+        {"stats", sampler},
+        {"stats", sampler, "--json"},
+        {"route", sampler, "2,1", "0,0"},
+        {"carve", "--seed=1..2", "-n20", "--out=kept", "--keep=1"},
+    };
+    for (const std::vector<std::string>& args : to_full) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >/dev/full", MAP_BINARY};
+        shell.insert(shell.end(), args.begin(), args.end());
+        ProcessRun full = spawn("/bin/sh", shell);
+        EXPECT_EQ(full.exit_code, 1);
+        EXPECT_EQ(full.err, "corrix-map: cannot write the standard output: No space left on "
+                            "device\n");
+    }
 }
 
 TEST_F(MapToolTest, BadInputAndBadOptionsSayWhatAndLeaveNoFile) {

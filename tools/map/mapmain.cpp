@@ -320,9 +320,7 @@ int route_command(int argc, char** argv, MapWork* w) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
     if (argc < 2) {
         main_help(stderr);
         return EXIT_USAGE;
@@ -352,4 +350,18 @@ int main(int argc, char** argv) {
     }
     fprintf(stderr, "corrix-map: unknown command '%s' (see corrix-map --help)\n", command);
     return EXIT_USAGE;
+}
+
+} // namespace
+
+// What goes to standard output (statistics, a route, the kept seeds of a batch) may go to a
+// file: one that cannot be written to the end (a full disk) is a failure like any other.
+int main(int argc, char** argv) {
+    int status = run_command(argc, argv);
+    if (fflush(stdout) != 0 || ferror(stdout) != 0) {
+        int error = errno != 0 ? errno : EIO;
+        fprintf(stderr, "corrix-map: cannot write the standard output: %s\n", strerror(error));
+        return status != 0 ? status : EXIT_BAD_INPUT;
+    }
+    return status;
 }
