@@ -187,6 +187,7 @@ int corrix_run_program(int argc, char** argv, const EntryProgram* program) {
         transcript_close();
         return 2;
     }
+    program_take_signals();
     mousedrv_reset(!platform_options.no_mouse);
     printerport_set_file(platform_options.printer);
 

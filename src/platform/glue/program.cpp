@@ -27,6 +27,7 @@ std::atomic<int> program_signal{0};
 
 // A page has no signals.
 void program_end_on_signals(const ProgramLastWords*) {}
+void program_take_signals() {}
 void program_let_go() {}
 void program_take_back() {}
 [[noreturn]] void program_stand_still() {
@@ -40,6 +41,7 @@ namespace {
 
 struct SignalState {
     bool started;
+    bool taking; // the signals' thread runs
     const ProgramLastWords* last_words;
     sigset_t signals;
     // Held by the main thread whenever it may be changing what last_words reads; let go while
@@ -48,7 +50,7 @@ struct SignalState {
     int16_t let_go_depth; // the main thread's own count
 };
 
-SignalState signal_state{false, nullptr, {}, PTHREAD_MUTEX_INITIALIZER, 0};
+SignalState signal_state{false, false, nullptr, {}, PTHREAD_MUTEX_INITIALIZER, 0};
 
 // The signals' thread: waits for one, then ends the process with 128 + its number.
 void* take_signals(void*) {
@@ -120,12 +122,20 @@ void program_end_on_signals(const ProgramLastWords* last_words) {
         sigismember(&signal_state.signals, SIGINT) == 0 &&
         sigismember(&signal_state.signals, SIGHUP) == 0) {
         signal_state.last_words = nullptr;
+        signal_state.taking = true; // nothing to take
         return;
     }
     pthread_sigmask(SIG_BLOCK, &signal_state.signals, nullptr);
     if (last_words != nullptr) {
         pthread_mutex_lock(&signal_state.hold);
     }
+}
+
+void program_take_signals() {
+    if (!signal_state.started || signal_state.taking) {
+        return;
+    }
+    signal_state.taking = true;
     pthread_t thread;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -134,8 +144,7 @@ void program_end_on_signals(const ProgramLastWords* last_words) {
     if (pthread_create(&thread, &attributes, take_signals, nullptr) != 0) {
         // No thread: the signals end the process as they always did.
         pthread_sigmask(SIG_UNBLOCK, &signal_state.signals, nullptr);
-        signal_state.started = false;
-        if (last_words != nullptr) {
+        if (signal_state.last_words != nullptr) {
             pthread_mutex_unlock(&signal_state.hold);
         }
         signal_state.last_words = nullptr;

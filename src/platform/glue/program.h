@@ -26,11 +26,19 @@ struct ProgramLastWords {
 
 // SIGTERM, SIGINT and SIGHUP end the process with exit code 128 + the signal's number. Called
 // once at the start of a program's main thread, before any other thread is started: the
-// signals are then taken by a thread of their own. Without last words (nullptr), or when they
-// are not needed, the process ends at once. Otherwise it ends as soon as the main thread has
-// let go of what it works on (program_let_go, or its next key poll), and last_words->keep
-// runs first while the main thread stands still. Later calls change nothing.
+// signals are then blocked, and taken by a thread of their own from program_take_signals on.
+// Without last words (nullptr), or when they are not needed, the process ends at once. Otherwise it
+// ends as soon as the main thread has let go of what it works on (program_let_go, or its next key
+// poll), and last_words->keep runs first while the main thread stands still. Later calls change
+// nothing.
 void program_end_on_signals(const ProgramLastWords* last_words);
+
+// Called by the entry point once the window is open (or the run known to be headless): starts
+// the thread that takes the signals program_end_on_signals blocked; until then they wait.
+// Starting it only now keeps the process single-threaded while the window system starts up,
+// which reads its tables through the C library's streams, locked for every character once a
+// second thread exists. Later calls change nothing.
+void program_take_signals();
 
 // The main thread is about to wait (for input, or for the answer in a message box) and leaves
 // everything alone until program_take_back: a signal ends the run meanwhile at once. Pairs may
