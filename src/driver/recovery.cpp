@@ -123,11 +123,13 @@ void recovery_write(int signal) {
     }
     take_main_model();
     char name[OUTFILE_PATH_SIZE];
-    // Beside the maze's file, or where the run works when that folder takes no file.
+    // Beside the maze's file, or where the run works when that folder takes no file. A file
+    // that is no plain file (-o/dev/stdout, a FIFO) stands in no folder of the user's mazes.
     const char* file = maze_file();
     const char* slash = strrchr(file, '/');
+    struct stat status;
     bool written = false;
-    if (slash != nullptr) {
+    if (slash != nullptr && (stat(file, &status) != 0 || S_ISREG(status.st_mode))) {
         char folder[OUTFILE_PATH_SIZE];
         size_t length = static_cast<size_t>(slash - file) + 1;
         if (length < sizeof folder) {

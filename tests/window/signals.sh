@@ -63,4 +63,16 @@ beside="$(copies "$WORK/maze")"
 [ "$(echo "$beside" | wc -w)" -eq 1 ] || fail "not one recovery copy beside maze/m.dat: '$beside'"
 grep -q '^30 22  2 ' "$WORK/maze/$beside" || fail "$beside does not hold the edit"
 cmp -s "$WORK/maze/m.dat" "$WORK/ref.dat" || fail "maze/m.dat was changed"
+# A maze whose file is no plain file (here a link to /dev/null) keeps its copy in the working
+# folder, not in the folder of the device.
+mkdir "$WORK/dev"
+ln -s /dev/null "$WORK/dev/null.dat"
+before="$(copies "$WORK")"
+start_corrix --seed=1 -n200 -odev/null.dat
+wait_title "corrix — *untitled (seed 1) — plan"
+kill -TERM "$CORRIX_PID"
+wait_code 143
+[ -z "$(copies "$WORK/dev")" ] || fail "a copy was made beside a device: $(copies "$WORK/dev")"
+[ "$(copies "$WORK" | wc -l)" -eq $(($(echo "$before" | wc -l) + 1)) ] ||
+    fail "no new copy in the working folder: $(copies "$WORK")"
 echo "ok: signals kept the unsaved maze and ended the run with 128 + their number"
