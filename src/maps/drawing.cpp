@@ -442,6 +442,51 @@ int32_t characters(const char* text) {
 // average; a painter that measures the real width shrinks the text further where needed.
 constexpr double CHARACTER_WIDTH = 0.6;
 
+// How far the common sans-serif face (DejaVu Sans, the usual default) moves on after each
+// printable ASCII character, from the space to the tilde, in thousandths of the text's height.
+constexpr int16_t ASCII_ADVANCES[95] = {
+    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361,  318, 337, 636, 636, 636,
+    636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531, 1000, 684, 686, 698, 770, 632,
+    575, 775, 752, 295, 295, 656, 557, 863, 748, 787, 603, 787, 695, 635,  611, 732, 684, 989, 685,
+    611, 685, 390, 337, 390, 838, 500, 500, 613, 635, 550, 635, 615, 352,  635, 634, 278, 278, 579,
+    278, 974, 634, 612, 635, 635, 411, 521, 392, 634, 592, 818, 592, 592,  525, 636, 337, 636, 838};
+
+// The advance of one character beyond ASCII: the ideographs, syllables and full-width forms
+// of East Asian scripts a whole em, pictographs more, any other letter that of a wide Latin
+// capital.
+double wide_advance(uint32_t code) {
+    if ((code >= 0x1F000 && code <= 0x1FAFF) || (code >= 0x2600 && code <= 0x27BF)) {
+        return 1.25;
+    }
+    bool east_asian = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+                      (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+                      (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+    return east_asian ? 1.0 : 0.8;
+}
+
+// How wide UTF-8 text is at height 1 in that face, so that an SVG viewer, which cannot be
+// asked to shrink a text to a width, gets one that fits where it is set.
+double text_width(const char* text) {
+    double width = 0.0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != '\0') {
+        if (*p < 0x80) {
+            width += *p >= 0x20 && *p < 0x7F ? ASCII_ADVANCES[*p - 0x20] / 1000.0 : 0.0;
+            p++;
+            continue;
+        }
+        int32_t more = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
+        uint32_t code = *p & (0x3F >> more);
+        p++;
+        for (; more > 0 && (*p & 0xC0) == 0x80; more--, p++) {
+            code = (code << 6) | (*p & 0x3F);
+        }
+        width += wide_advance(code);
+    }
+    return width;
+}
+
 void text(MapDrawing* d, uint8_t kind, uint8_t anchor, uint32_t colour, double x, double y,
           double height, double widest, const char* words) {
     if (d->text_count >= MAP_MAX_TEXTS || d->count >= MAP_MAX_PRIMITIVES) {
@@ -454,10 +499,10 @@ void text(MapDrawing* d, uint8_t kind, uint8_t anchor, uint32_t colour, double x
 
 // A label centred in its cell, as high as fits the cell's width.
 void cell_text(MapDrawing* d, const MapFrame* f, MapCell c, const char* words, uint32_t colour) {
-    int32_t n = characters(words);
+    double width = text_width(words);
     double height = LABEL_HEIGHT;
-    if (n > 0 && LABEL_WIDTH / (CHARACTER_WIDTH * n) < height) {
-        height = LABEL_WIDTH / (CHARACTER_WIDTH * n);
+    if (width > 0 && LABEL_WIDTH / width < height) {
+        height = LABEL_WIDTH / width;
     }
     text(d, KIND_LABEL, TEXT_CENTRED, colour, c.x - f->left + 0.5, c.y - f->top + 0.5, height,
          LABEL_WIDTH, words);

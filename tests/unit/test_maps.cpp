@@ -379,6 +379,56 @@ TEST_F(MapsTest, LabelsFileLines) {
     }
 }
 
+// A label is set at a height at which its text fits between the walls of its cell as the
+// common sans-serif face (DejaVu Sans) sets it: an SVG viewer draws it at that height and
+// cannot be asked to shrink it. The widths at height 1 are the face's own, measured; an
+// ideograph is an em wide in every face that has it. Nor is a narrow text shrunk far below
+// the height that fits.
+TEST_F(MapsTest, LabelsAreSetAtAHeightTheirTextFitsTheirCellAt) {
+    loadsampler();
+    struct Case {
+        const char* text;
+        double width; // at height 1
+    };
+    const Case cases[] = {
+        {"THRONE ROOM", 7.675},     {"WWWWWW", 5.934},
+        {"Guard", 3.068},           {"iiiiiiiiiiii", 3.336},
+        {"1 Entrance hall", 7.556}, {"\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2", 3.0},
+    };
+    const char* const cells[] = {"0,0", "0,1", "1,0", "1,1", "1,2", "2,0"};
+    std::string file;
+    for (size_t k = 0; k < std::size(cases); k++) {
+        file += std::string(cells[k]) + " " + cases[k].text + "\n";
+    }
+    auto key = std::make_unique<MapKey>();
+    std::string why;
+    ASSERT_TRUE(map_read_labels(file.data(), file.size(), maze.get(), key.get(), &why)) << why;
+    MapFrame f;
+    map_frame(maze.get(), 0, &f);
+    auto drawing = std::make_unique<MapDrawing>();
+    MapDrawOptions o{STYLE_PRINT, 0, nullptr, key.get()};
+    map_draw(maze.get(), &f, &o, drawing.get());
+    double room = 1 - 2 * MAP_WALL_REACH;
+    std::vector<double> heights;
+    int32_t text = 0;
+    for (int32_t i = 0; i < drawing->count; i++) {
+        const MapPrimitive& p = drawing->items[i];
+        if (p.shape == SHAPE_TEXT) {
+            if (p.kind == KIND_LABEL) {
+                EXPECT_STREQ(drawing->texts[text].text, cases[heights.size()].text);
+                heights.push_back(p.width);
+            }
+            text++;
+        }
+    }
+    ASSERT_EQ(heights.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); k++) {
+        SCOPED_TRACE(cases[k].text);
+        EXPECT_LE(heights[k] * cases[k].width, room);
+        EXPECT_GE(heights[k] * cases[k].width, 0.75 * room);
+    }
+}
+
 TEST(MapSheets, NamesGoOnPastZAsSpreadsheetColumnsDo) {
     struct Case {
         int across;
