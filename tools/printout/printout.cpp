@@ -379,13 +379,16 @@ void report_problems(const char* path, const PaperDots* result) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
-        usage(stdout);
-        return 0;
-    }
-    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-        printf("%s %s\n", PROGRAM, CORRIX_VERSION);
-        return 0;
+    // --help and --version answer wherever they stand.
+    for (int k = 1; k < argc; k++) {
+        if (strcmp(argv[k], "-h") == 0 || strcmp(argv[k], "--help") == 0) {
+            usage(stdout);
+            return 0;
+        }
+        if (strcmp(argv[k], "--version") == 0) {
+            printf("%s %s\n", PROGRAM, CORRIX_VERSION);
+            return 0;
+        }
     }
     if (argc < 2) {
         usage(stderr);

@@ -203,6 +203,26 @@ TEST_F(PrintoutTest, WrongArgumentsGiveUsageAndExitCode2) {
     EXPECT_FALSE(fs::exists(path("out.pdf")));
 }
 
+// --help and --version answer on standard output wherever they stand, and nothing is written.
+TEST_F(PrintoutTest, HelpAndVersion) {
+    std::string in = write_stream("in.prn", SMALL_STREAM);
+    const std::vector<std::vector<std::string>> helps = {
+        {"--help"}, {"-h"}, {in, path("out.pdf"), "--help"}, {"--continuous", "-h"}};
+    for (const auto& args : helps) {
+        SCOPED_TRACE(args.back());
+        ProcessRun r = run_process(PRINTOUT_BINARY, args, work.string());
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out.rfind("usage: corrix-printout [--continuous] IN.prn OUT.pdf|OUT.png\n", 0),
+                  0u)
+            << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    ProcessRun v = run_process(PRINTOUT_BINARY, {in, "--version"}, work.string());
+    EXPECT_EQ(v.exit_code, 0);
+    EXPECT_EQ(v.out, "corrix-printout " CORRIX_VERSION "\n");
+    EXPECT_FALSE(fs::exists(path("out.pdf")));
+}
+
 TEST_F(PrintoutTest, UnreadableInputOrUnwritableOutputExitsWith1) {
     std::string in = write_stream("in.prn", SMALL_STREAM);
     Outcome missing = run({path("missing.prn"), path("out.png")});
