@@ -254,8 +254,8 @@ bool at_top_of_blank_sheet(const PaperDots* out) {
 }
 
 // Adds one line to the messages; a line that does not fit is cut short, never overrun.
-__attribute__((format(printf, 3, 4))) void addmessage(PaperDots* out, size_t* used,
-                                                      const char* format, ...) {
+__attribute__((format(printf, 3, 4))) void add_message(PaperDots* out, size_t* used,
+                                                       const char* format, ...) {
     if (*used + 1 >= sizeof out->messages) {
         return;
     }
@@ -276,46 +276,46 @@ void write_messages(PaperDots* out, uint8_t truncated_code) {
     size_t used = 0;
     out->messages[0] = '\0';
     if (out->truncated_want > 0) {
-        addmessage(out, &used, "truncated bit image: %d of %d bytes\n", out->truncated_have,
-                   out->truncated_want);
+        add_message(out, &used, "truncated bit image: %d of %d bytes\n", out->truncated_have,
+                    out->truncated_want);
     }
     if (out->truncated_count != 0) {
-        addmessage(out, &used, "truncated bit image: the stream ends inside its byte count\n");
+        add_message(out, &used, "truncated bit image: the stream ends inside its byte count\n");
     }
     if (out->truncated_command != 0) {
         if (truncated_code > ' ' && truncated_code < BYTE_DEL) {
-            addmessage(out, &used,
-                       "truncated command: the stream ends inside the parameters of ESC \"%c\"\n",
-                       truncated_code);
+            add_message(out, &used,
+                        "truncated command: the stream ends inside the parameters of ESC \"%c\"\n",
+                        truncated_code);
         } else {
-            addmessage(out, &used,
-                       "truncated command: the stream ends inside the parameters of ESC %d\n",
-                       truncated_code);
+            add_message(out, &used,
+                        "truncated command: the stream ends inside the parameters of ESC %d\n",
+                        truncated_code);
         }
     }
     if (out->escape_at_end != 0) {
-        addmessage(out, &used, "escape at end of stream\n");
+        add_message(out, &used, "escape at end of stream\n");
     }
     if (out->page_limit != 0) {
-        addmessage(out, &used,
-                   "page limit reached: rendering stopped past page %d with %d page%s written\n",
-                   PAPER_MAX_PAGES, out->page_count, out->page_count == 1 ? "" : "s");
+        add_message(out, &used,
+                    "page limit reached: rendering stopped past page %d with %d page%s written\n",
+                    PAPER_MAX_PAGES, out->page_count, out->page_count == 1 ? "" : "s");
     }
     if (out->dropped_columns > 0) {
-        addmessage(out, &used, "bit image columns past the %d-dot line dropped: %d\n",
-                   PAPER_COLUMNS, out->dropped_columns);
+        add_message(out, &used, "bit image columns past the %d-dot line dropped: %d\n",
+                    PAPER_COLUMNS, out->dropped_columns);
     }
     if (out->unknown_escapes > 0) {
-        addmessage(out, &used, "unknown escape commands skipped: %d\n", out->unknown_escapes);
+        add_message(out, &used, "unknown escape commands skipped: %d\n", out->unknown_escapes);
     }
     if (out->ignored_escapes > 0) {
-        addmessage(out, &used, "printer commands ignored: %d\n", out->ignored_escapes);
+        add_message(out, &used, "printer commands ignored: %d\n", out->ignored_escapes);
     }
     if (out->other_images > 0) {
-        addmessage(out, &used, "bit images in other densities not drawn: %d\n", out->other_images);
+        add_message(out, &used, "bit images in other densities not drawn: %d\n", out->other_images);
     }
     if (out->text_bytes > 0) {
-        addmessage(out, &used, "text characters not drawn: %d\n", out->text_bytes);
+        add_message(out, &used, "text characters not drawn: %d\n", out->text_bytes);
     }
 }
 
