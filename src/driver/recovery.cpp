@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int16_t NAME_ATTEMPTS = 10; // copies made in the same second get "-2" .. "-9"
+constexpr int16_t NAME_ATTEMPTS = 9; // copies made in the same second get "-2" .. "-9"
 
 // The file the maze belongs to: -o's, else the one it was last saved to or loaded from.
 const char* maze_file() {
@@ -82,6 +82,17 @@ bool is_recovery_name(const char* name) {
     size_t suffix = strlen(RECOVERY_SUFFIX);
     return length > prefix + suffix && strncmp(name, RECOVERY_PREFIX, prefix) == 0 &&
            strcmp(name + length - suffix, RECOVERY_SUFFIX) == 0;
+}
+
+// Whether copy a was made after copy b, by their names: the time, then "-2" .. "-9" for the
+// later copies of that second, which a comparison of the whole names would put before the
+// first ("-" sorts before ".").
+bool made_after(const char* a, const char* b) {
+    size_t suffix = strlen(RECOVERY_SUFFIX);
+    size_t a_length = strlen(a) - suffix;
+    size_t b_length = strlen(b) - suffix;
+    int order = strncmp(a, b, a_length < b_length ? a_length : b_length);
+    return order > 0 || (order == 0 && a_length > b_length);
 }
 
 } // namespace
@@ -165,7 +176,7 @@ void recovery_notice() {
             continue;
         }
         more++;
-        if (strcmp(entry->d_name, newest) > 0) {
+        if (made_after(entry->d_name, newest)) {
             snprintf(newest, sizeof newest, "%s", entry->d_name);
         }
     }

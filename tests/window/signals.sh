@@ -75,4 +75,13 @@ wait_code 143
 [ -z "$(copies "$WORK/dev")" ] || fail "a copy was made beside a device: $(copies "$WORK/dev")"
 [ "$(copies "$WORK" | wc -l)" -eq $(($(echo "$before" | wc -l) + 1)) ] ||
     fail "no new copy in the working folder: $(copies "$WORK")"
+# Two copies made in the same second: the notice names the later one, "-2".
+mkdir "$WORK/same"
+for name in corrix-recovered-20260101-120000.dat corrix-recovered-20260101-120000-2.dat \
+    corrix-recovered-20251231-235959-3.dat; do
+    cp "$WORK/ref.dat" "$WORK/same/$name"
+done
+notice="$(cd "$WORK/same" && "$CORRIX" --headless -m --keys=/dev/null 2>&1 >/dev/null)"
+[[ "$notice" == *"here: corrix-recovered-20260101-120000-2.dat (and 2 older)"* ]] ||
+    fail "the notice names another copy as the newest: $notice"
 echo "ok: signals kept the unsaved maze and ended the run with 128 + their number"
