@@ -344,6 +344,11 @@ int carve_parse(int argc, char** argv, CarveRequest* r) {
             if (!r->extension.empty() && r->extension[0] == '.') {
                 r->extension.erase(0, 1); // ".png" names the same format as "png"
             }
+            // "PNG" too, as an output's ending names its format in either case; the files
+            // are named in lower case.
+            for (char& c : r->extension) {
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
             std::string probe = "x." + r->extension;
             if (r->extension != "dat" && (r->extension.find('/') != std::string::npos ||
                                           r->extension.find('.') != std::string::npos ||

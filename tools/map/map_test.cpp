@@ -912,6 +912,15 @@ TEST_F(MapToolTest, BatchesInEveryExportFormat) {
     EXPECT_TRUE(fs::exists(dir.file("dotted/corrix-31.svg")));
     EXPECT_FALSE(fs::exists(dir.file("dotted/corrix-31..svg")));
     EXPECT_TRUE(read_png(dir.file("pictures/corrix-30.png")).read);
+    // In either case, as an output's ending; the files are named in lower case.
+    for (const char* format : {"DAT", "Png"}) {
+        SCOPED_TRACE(format);
+        ProcessRun f =
+            map({"carve", "--seed=32", "-n100", "--out=upper", std::string("--format=") + format});
+        ASSERT_EQ(f.exit_code, 0) << f.err;
+    }
+    EXPECT_GT(count_lines(read_file(dir.file("upper/corrix-32.dat"))), 0u);
+    EXPECT_TRUE(read_png(dir.file("upper/corrix-32.png")).read);
 }
 
 // A batch's names are predictable, so another user may plant a link under one of them in a
