@@ -452,7 +452,7 @@ void BM_BatchPeakMemory(benchmark::State& state) {
     };
     static const Batch BATCHES[] = {
         {"png", "--seed=1..64", "-n1500", "--jobs=64"},
-        {"json", "--seed=1..2048", "-n300", "--jobs=1024"},
+        {"json", "--seed=1..512", "-n1900", "--jobs=1024"},
         {"dat", "--seed=1..2048", "-n300", "--jobs=1024"},
     };
     const Batch& b = BATCHES[state.range(0)];
