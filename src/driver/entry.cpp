@@ -32,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 constexpr size_t SCRIPT_BUFFER_SIZE = 1u << 20;
 namespace {
@@ -64,6 +65,16 @@ bool load_script(const char* name, size_t* length, char* message, size_t size) {
     }
     *length = total;
     return true;
+}
+
+// Whether reading the key script named may wait for a writer: standard input, a FIFO, a
+// terminal or anything else that is no plain file.
+bool script_may_wait(const char* name) {
+    if (name[0] == '\0') {
+        return false;
+    }
+    struct stat status;
+    return strcmp(name, "-") == 0 || stat(name, &status) != 0 || !S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -156,6 +167,12 @@ int corrix_run_program(int argc, char** argv, const EntryProgram* program) {
         report(program, message);
         return 2;
     }
+    // The signals wait for their thread until the window is open, and the key script may
+    // keep the run waiting before that (standard input, a FIFO): a headless run, which opens
+    // no window system, or one whose script may wait, takes them from here on.
+    if (platform_options.headless || script_may_wait(platform_options.keys)) {
+        program_take_signals();
+    }
     if (platform_options.keys[0] != '\0') {
         size_t length = 0;
         if (!load_script(platform_options.keys, &length, message, sizeof message)) {
@@ -197,10 +214,21 @@ int corrix_run_program(int argc, char** argv, const EntryProgram* program) {
     } catch (const ProgramExit& end) {
         code = end.code;
     }
+    program_yield_to_signal();
 
+    errno = 0;
     if (platform_options.screenshot[0] != '\0' && !screenshot_write(platform_options.screenshot)) {
-        fprintf(stderr, "%s: cannot write screenshot '%s'\n", program->name,
-                platform_options.screenshot);
+        // The reason when the writing left one (a refused link, a full disk, a FIFO nobody
+        // reads); a picture that could not be encoded leaves none.
+        int error = errno;
+        if (error != 0) {
+            fprintf(stderr, "%s: cannot write screenshot '%s': %s\n", program->name,
+                    platform_options.screenshot,
+                    output_failure(platform_options.screenshot, error));
+        } else {
+            fprintf(stderr, "%s: cannot write screenshot '%s'\n", program->name,
+                    platform_options.screenshot);
+        }
     }
     if (out_stream != nullptr) {
         fflush(out_stream);

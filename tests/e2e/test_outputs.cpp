@@ -73,7 +73,7 @@ TEST(Outputs, AFifoWithNoReaderFailsAtOnceWithItsOutputsMessage) {
          "<esc>Y",
          0,
          "",
-         "cannot write screenshot 'fifo'"},
+         "cannot write screenshot 'fifo': it is a FIFO that nobody reads"},
         {"a scripted shot", {}, "<shot fifo><esc>Y", 0, "", "could not write the"},
         {"a scripted screen text", {}, "<text fifo><esc>Y", 0, "", "could not write the"},
     };
@@ -150,7 +150,7 @@ TEST(Outputs, NoOutputFollowsALinkAnotherUserPlantedInASharedFolder) {
          "<esc>Y",
          0,
          "",
-         "cannot write screenshot 'shared/planted'"},
+         "cannot write screenshot 'shared/planted': Permission denied"},
         {"a scripted shot", {}, "<shot shared/planted><esc>Y", 0, "", "could not write the"},
     };
     for (const Case& c : cases) {
