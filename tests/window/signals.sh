@@ -84,4 +84,18 @@ done
 notice="$(cd "$WORK/same" && "$CORRIX" --headless -m --keys=/dev/null 2>&1 >/dev/null)"
 [[ "$notice" == *"here: corrix-recovered-20260101-120000-2.dat (and 2 older)"* ]] ||
     fail "the notice names another copy as the newest: $notice"
+# A run whose key script keeps it waiting (a FIFO its writer has not closed), headless or in a
+# window, ends at once with 128 + the signal's number, before any window is open.
+mkfifo "$WORK/wait.keys"
+sleep 30 >"$WORK/wait.keys" 2>/dev/null </dev/null &
+WRITER=$!
+for options in "--headless" ""; do
+    # shellcheck disable=SC2086
+    (cd "$WORK" && exec "$CORRIX" $options --seed=1 -n200 --keys=wait.keys) 2>"$WORK/err.log" &
+    CORRIX_PID=$!
+    sleep 0.5
+    kill -TERM "$CORRIX_PID"
+    wait_code 143
+done
+kill "$WRITER"
 echo "ok: signals kept the unsaved maze and ended the run with 128 + their number"

@@ -28,6 +28,7 @@ std::atomic<int> program_signal{0};
 // A page has no signals.
 void program_end_on_signals(const ProgramLastWords*) {}
 void program_take_signals() {}
+void program_yield_to_signal() {}
 void program_let_go() {}
 void program_take_back() {}
 [[noreturn]] void program_stand_still() {
@@ -150,6 +151,27 @@ void program_take_signals() {
         signal_state.last_words = nullptr;
     }
     pthread_attr_destroy(&attributes);
+}
+
+void program_yield_to_signal() {
+    if (!signal_state.started) {
+        return;
+    }
+    sigset_t pending;
+    sigemptyset(&pending);
+    bool waiting = false;
+    if (sigpending(&pending) == 0) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            waiting = waiting || (sigismember(&signal_state.signals, signal) == 1 &&
+                                  sigismember(&pending, signal) == 1);
+        }
+    }
+    if (waiting && !signal_state.taking) {
+        program_take_signals();
+    }
+    if (waiting || program_signal.load() != 0) {
+        program_stand_still();
+    }
 }
 
 void program_let_go() {

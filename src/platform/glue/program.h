@@ -40,6 +40,11 @@ void program_end_on_signals(const ProgramLastWords* last_words);
 // second thread exists. Later calls change nothing.
 void program_take_signals();
 
+// Called by the entry point as the run ends by itself: a signal that came meanwhile, taken by
+// the signals' thread or still waiting for it, ends the run instead, as it would have a moment
+// earlier. Nothing happens when no signal came.
+void program_yield_to_signal();
+
 // The main thread is about to wait (for input, or for the answer in a message box) and leaves
 // everything alone until program_take_back: a signal ends the run meanwhile at once. Pairs may
 // nest. Both do nothing unless program_end_on_signals was called with last words.
