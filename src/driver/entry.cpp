@@ -168,9 +168,9 @@ int corrix_run_program(int argc, char** argv, const EntryProgram* program) {
         return 2;
     }
     // The signals wait for their thread until the window is open, and the key script may
-    // keep the run waiting before that (standard input, a FIFO): a headless run, which opens
-    // no window system, or one whose script may wait, takes them from here on.
-    if (platform_options.headless || script_may_wait(platform_options.keys)) {
+    // keep the run waiting before that (standard input, a FIFO): a run whose script may wait
+    // takes them from here on.
+    if (script_may_wait(platform_options.keys)) {
         program_take_signals();
     }
     if (platform_options.keys[0] != '\0') {
