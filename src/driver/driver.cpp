@@ -36,6 +36,9 @@ void driver_reset() {
 namespace {
 
 uint16_t run_seed = 0; // what seedrandom seeded the generator with
+// Whether run_seed alone carves the maze again: true until R carves anew from where the
+// random numbers have got to.
+bool run_seed_names_maze = false;
 
 } // namespace
 
@@ -47,6 +50,7 @@ void seedrandom() {
         run_seed = static_cast<uint16_t>(static_cast<uint64_t>(time(nullptr)) & 0xFFFFu);
     }
     crand_seed(run_seed);
+    run_seed_names_maze = true;
 }
 
 namespace {
@@ -107,7 +111,11 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
 } // namespace
 
 void carvingloop() {
-    frame_note_seed(run_seed);
+    if (run_seed_names_maze) {
+        frame_note_seed(run_seed);
+    } else {
+        frame_forget_seed();
+    }
     if (generation_loop<true>(true)) {
         // In a window the plan drawn next shows the line on its status row, where a user looks;
         // headless it goes to standard error alone, where a batch looks for it, and the screens
@@ -204,6 +212,7 @@ int16_t grown_target(int16_t target) {
                 carvingloop();
             } else {
                 run_flags.restart_requested = 0;
+                run_seed_names_maze = false;
                 clearmaze();
                 run_flags.seed_start = -1;
                 begin_carving();

@@ -107,6 +107,8 @@ TEST_F(FrameTest, AnUntitledCarvedMazeNamesItsSeed) {
         std::string expected = "corrix — *untitled (seed " + std::to_string(seed) + ") — plan";
         EXPECT_EQ(frame_title(), expected);
     }
+    frame_forget_seed();
+    EXPECT_STREQ(frame_title(), "corrix — *untitled — plan");
     frame_mark_saved("m.dat");
     EXPECT_STREQ(frame_title(), "corrix — m.dat — plan");
 }

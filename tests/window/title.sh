@@ -49,4 +49,12 @@ keys Escape
 wait_title "corrix — w.dat — leave?"
 keys y
 wait_exit
+# The seed names the maze it carves first; R carves on from where the random numbers have got
+# to, and that maze no longer comes from the seed alone.
+start_corrix -n50 --seed=4711 -m
+wait_title "corrix — *untitled (seed 4711) — plan"
+keys r
+wait_title "corrix — *untitled — plan"
+keys Escape y
+wait_exit
 echo "ok: the title followed the run"

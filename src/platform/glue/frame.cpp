@@ -173,6 +173,13 @@ void frame_note_seed(uint16_t seed) {
     frame.seed = seed;
 }
 
+void frame_forget_seed() {
+    if (frame.seeded) {
+        frame.seeded = false;
+        update(false);
+    }
+}
+
 void frame_mark_unsaved() {
     if (!frame.unsaved) {
         frame.unsaved = -1;

@@ -36,6 +36,9 @@ void frame_clear_note();
 // Called by the driver when it carves: the seed the run's random numbers started from, named
 // in the title while the maze has no file, so that a maze one likes can be carved again.
 void frame_note_seed(uint16_t seed);
+// Called by the driver when R carves anew: the random numbers run on from the first maze's,
+// so the seed alone no longer carves the maze on the screen, and the title stops naming it.
+void frame_forget_seed();
 
 // The maze now differs from every file it was saved to or loaded from.
 void frame_mark_unsaved();
