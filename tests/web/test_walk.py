@@ -128,7 +128,28 @@ def test_bad_option_shows_the_native_message(case):
         assert ended == 'corrix-walk has ended (exit code 2).', (args, ended)
 
 
-CASES = [test_frames_equal_native, test_legend_and_status, test_bad_option_shows_the_native_message]
+def test_walk_this_maze_from_the_corrix_page(case):
+    """The corrix page's button hands its maze to the walk: the first frame is the native
+    walk's of the same seed and size, which carves that very maze."""
+    browser = case.page([])
+    browser.open(case.env.server.url('index.html?args=' + urllib.parse.quote(' '.join(ARGS))))
+    browser.settle()
+    # The new tab the button opens is opened here, in the page that is driven.
+    browser.evaluate('window.open = (url) => { window.walkOpened = url; return null; }')
+    browser.click('#walk')
+    url = browser.wait_for('window.walkOpened', 10, 'the walk page to be opened')
+    assert url == 'walk.html?maze=page', url
+    browser.open(case.env.server.url(url))
+    browser.settle()
+    folder, errors, code = case.native(ARGS, '')
+    assert code == 0, errors
+    case.expect_screen(os.path.join(folder, 'end.png'), 'the walk of the corrix page\'s maze')
+    title = browser.evaluate('document.title')
+    assert title == 'corrix-walk \u2014 /page/untitled.dat', title
+
+
+CASES = [test_frames_equal_native, test_legend_and_status, test_bad_option_shows_the_native_message,
+         test_walk_this_maze_from_the_corrix_page]
 
 
 class Env:
