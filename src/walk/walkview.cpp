@@ -99,8 +99,15 @@ int16_t cast_ray(const WalkEye* eye, double ray_x, double ray_y) {
     return count;
 }
 
+// The texture level of row y of a face whose bottom edge is at bottom: 0 at the floor.
+int16_t level_of_row(double bottom, double levels_per_row, int16_t y) {
+    int16_t level = static_cast<int16_t>((bottom - (y + 0.5)) * levels_per_row);
+    return level < 0 ? 0 : (level > TEXELS - 1 ? TEXELS - 1 : level);
+}
+
 // One face in one column: the rows whose middles lie within WALK_FOCAL / d around the
-// horizon, level 0 at the bottom.
+// horizon, level 0 at the bottom. The level falls row by row down the face, so each level's
+// rows are one span: its last row is found near where it must lie and checked there.
 void paint_face(int16_t column, const ColumnFace& face) {
     double half = WALK_FOCAL / 2.0 / face.distance;
     double top = WALK_HORIZON - half;
@@ -111,13 +118,24 @@ void paint_face(int16_t column, const ColumnFace& face) {
     int16_t to = last > WALK_VIEW_BOTTOM ? WALK_VIEW_BOTTOM : static_cast<int16_t>(last);
     double levels_per_row = TEXELS / (bottom - top);
     const FaceTexture& texture = *face.texture;
-    for (int16_t y = from; y <= to; y++) {
-        int16_t level = static_cast<int16_t>((bottom - (y + 0.5)) * levels_per_row);
-        level = level < 0 ? 0 : (level > TEXELS - 1 ? TEXELS - 1 : level);
+    for (int16_t y = from; y <= to;) {
+        int16_t level = level_of_row(bottom, levels_per_row, y);
+        int16_t end = to;
+        if (level > 0) {
+            double guess = std::floor(bottom - 0.5 - level / levels_per_row);
+            end = guess < y ? y : (guess > to ? to : static_cast<int16_t>(guess));
+            while (end < to && level_of_row(bottom, levels_per_row, end + 1) == level) {
+                end++;
+            }
+            while (end > y && level_of_row(bottom, levels_per_row, end) != level) {
+                end--;
+            }
+        }
         int16_t colour = texture[level][face.texel];
         if (colour >= 0) {
-            vga_plot(column, y, static_cast<uint8_t>(colour));
+            vga_column_span(column, y, end, static_cast<uint8_t>(colour));
         }
+        y = static_cast<int16_t>(end + 1);
     }
 }
 
