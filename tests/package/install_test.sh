@@ -150,14 +150,22 @@ if [ -x "$TARGET/usr/bin/corrix-map" ]; then
     done
 fi
 
-# The desktop entry's command: corrix in ~/corrix (this user has no documents folder).
-exec_line=$(sed -n 's/^Exec=//p' "$TARGET"/usr/share/applications/*.desktop)
+# The desktop entry's command: corrix in ~/corrix (this user has no documents folder). The
+# entry's own Exec line, not its actions' (the walk).
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$TARGET"/usr/share/applications/*.desktop)
 asplayer sh -c 'printf "%s" "Smenu.dat<enter><esc>Y" > ~/run/save.keys'
 # shellcheck disable=SC2086 # the Exec line is split into words, as the menu splits it
 asplayer sh -c "cd / && $exec_line --headless --seed=3 --keys=/home/player/run/save.keys" ||
     fail "the desktop entry's command failed"
 [ "$(wc -l <"$TARGET/home/player/corrix/menu.dat")" -eq 500 ] ||
     fail "the desktop entry's command did not save a 500-cell maze in ~/corrix"
+
+# corrix-walk walks the saved maze: a step forward, then the status row as text.
+asplayer sh -c 'printf "%s" "<up><text walk.txt>" > ~/run/walk.keys'
+asplayer sh -c 'cd ~/run && corrix-walk maze.dat --headless --keys=walk.keys' ||
+    fail "corrix-walk failed"
+grep -q '^Walk: ARROWS,SPACE,M,R,ESC ' "$RUN/walk.txt" ||
+    fail "corrix-walk's status row reads '$(head -n 1 "$RUN/walk.txt")'"
 
 # The bash completion loads in the installed bash.
 asplayer bash -c 'source /usr/share/bash-completion/completions/corrix && complete -p corrix' \
