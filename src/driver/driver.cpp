@@ -66,16 +66,38 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
     int16_t last_nodecount = 0;
     int16_t stall_count = 0;
     int32_t stalls_in_row = 0;
-    // Unwatched (headless, no key script, no transcript), a step that lists no cell shows what
-    // the step before it showed and polls for keys that cannot come: only the step that lists
-    // a cell and the one after it (or after a search) are shown, and the steps between them
-    // are the model's alone. A signal is still taken within a search's STALL_LIMIT steps.
+    // Unwatched (headless, no key script, no transcript), nothing sees the progress line
+    // between one search and the next: every step writes the same line at the same place, so
+    // the last step's line is shown only where something else is about to be written (a
+    // search's words), where a key stops the carve, and where the loop ends. The steps between
+    // are the model's alone. A signal is still taken on every step that lists a cell.
     [[maybe_unused]] const bool watched = show && console_steps_watched();
+    [[maybe_unused]] bool unshown = false; // a step ran whose line is not on the screen yet
+    [[maybe_unused]] auto show_step = [&]() -> bool {
+        unshown = false;
+        print_progress_at(1, 1, "# NODES: %4d\n", nodecount);
+        frame_carving(nodecount, maxnodes);
+        if (key_waiting()) {
+            read_key();
+            return true;
+        }
+        return false;
+    };
     for (;;) {
         if (nodecount >= maxnodes) {
+            if constexpr (show) {
+                if (unshown) {
+                    show_step();
+                }
+            }
             return 0;
         }
         if (stall_count >= STALL_LIMIT) {
+            if constexpr (show) {
+                if (unshown && show_step()) {
+                    return 0;
+                }
+            }
             if (give_up && stalls_in_row >= CARVE_GIVEUP_STALLS) {
                 return -1;
             }
@@ -96,11 +118,15 @@ template <bool show> __attribute__((flatten)) int16_t generation_loop(bool give_
             stalls_in_row = 0;
         }
         if constexpr (show) {
-            if (watched || stall_count <= 1) {
-                print_progress_at(1, 1, "# NODES: %4d\n", nodecount);
-                frame_carving(nodecount, maxnodes);
-                if (key_waiting()) {
-                    read_key();
+            if (watched) {
+                if (show_step()) {
+                    return 0;
+                }
+            } else {
+                // The keyboard is still asked on the step that lists a cell, which is cheap;
+                // only the line waits.
+                unshown = true;
+                if (stall_count == 0 && key_waiting() && show_step()) {
                     return 0;
                 }
             }
