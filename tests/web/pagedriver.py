@@ -10,9 +10,11 @@ import os
 import shutil
 import socketserver
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+import traceback
 import urllib.request
 import zlib
 
@@ -331,6 +333,37 @@ PUNCTUATION_CODES = {
     '.': 'Period', ',': 'Comma', '-': 'Minus', '/': 'Slash', ' ': 'Space', '?': 'Slash',
     '_': 'Minus', '=': 'Equal', ';': 'Semicolon',
 }
+
+
+def run_cases(cases, make_case, only='', label=''):
+    """Runs each test_ function of cases whose name holds only, each on a case of its own
+    from make_case(name), printing a line a case (label before the name); returns the
+    numbers passed and failed."""
+    passed = failed = 0
+    for test in cases:
+        name = test.__name__[len('test_'):]
+        if only not in name:
+            continue
+        case = make_case(name)
+        ok = False
+        started = time.monotonic()
+        try:
+            test(case)
+            ok = True
+        except (AssertionError, PageError) as error:
+            print('FAIL %s%s: %s' % (label, name, error))
+        except Exception:
+            print('FAIL %s%s:' % (label, name))
+            traceback.print_exc(file=sys.stdout)
+        finally:
+            case.close(failed=not ok)
+        if ok:
+            passed += 1
+            print('ok   %s%s (%.1f s)' % (label, name, time.monotonic() - started))
+        else:
+            failed += 1
+        sys.stdout.flush()
+    return passed, failed
 
 
 def read_png(path):

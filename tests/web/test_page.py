@@ -18,11 +18,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pagedriver import (Browser, PageError, StaticServer, read_png,  # noqa: E402
+from pagedriver import (Browser, StaticServer, read_png, run_cases,  # noqa: E402
                         read_png_indices)
 
 SCREEN_WIDTH = 640
@@ -901,31 +900,8 @@ def main():
                                           capture_output=True, timeout=60).stdout)
     env.failures = os.path.join(os.path.abspath(options.build_web), 'test-failures')
     shutil.rmtree(env.failures, ignore_errors=True)
-    passed = failed = 0
     try:
-        for test in CASES:
-            name = test.__name__[len('test_'):]
-            if options.k not in name:
-                continue
-            case = Case(env, name)
-            ok = False
-            started = time.monotonic()
-            try:
-                test(case)
-                ok = True
-            except (AssertionError, PageError) as error:
-                print('FAIL %s: %s' % (name, error))
-            except Exception:
-                print('FAIL %s:' % name)
-                traceback.print_exc(file=sys.stdout)
-            finally:
-                case.close(failed=not ok)
-            if ok:
-                passed += 1
-                print('ok   %s (%.1f s)' % (name, time.monotonic() - started))
-            else:
-                failed += 1
-            sys.stdout.flush()
+        passed, failed = run_cases(CASES, lambda name: Case(env, name), options.k)
     finally:
         env.server.close()
     print('web: %d passed, %d failed' % (passed, failed))

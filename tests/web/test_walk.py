@@ -13,11 +13,11 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pagedriver import Browser, PageError, StaticServer, read_png_indices  # noqa: E402
+from pagedriver import (Browser, StaticServer, read_png_indices,  # noqa: E402
+                        run_cases)
 
 ARGS = ['--seed=7', '-n300']
 # A step takes 150 ms to show on the page; the test waits this long a key before it looks.
@@ -166,31 +166,8 @@ def main():
     env.server = StaticServer(os.path.abspath(options.build_web))
     env.walk = os.path.abspath(options.corrix_walk)
     env.failures = os.path.join(os.path.abspath(options.build_web), 'test-failures')
-    passed = failed = 0
     try:
-        for test in CASES:
-            name = test.__name__[len('test_'):]
-            if options.k not in name:
-                continue
-            case = Case(env, name)
-            ok = False
-            started = time.monotonic()
-            try:
-                test(case)
-                ok = True
-            except (AssertionError, PageError) as error:
-                print('FAIL walk %s: %s' % (name, error))
-            except Exception:
-                print('FAIL walk %s:' % name)
-                traceback.print_exc(file=sys.stdout)
-            finally:
-                case.close(failed=not ok)
-            if ok:
-                passed += 1
-                print('ok   walk %s (%.1f s)' % (name, time.monotonic() - started))
-            else:
-                failed += 1
-            sys.stdout.flush()
+        passed, failed = run_cases(CASES, lambda name: Case(env, name), options.k, 'walk ')
     finally:
         env.server.close()
     print('%d passed, %d failed' % (passed, failed))
