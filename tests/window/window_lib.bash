@@ -41,19 +41,22 @@ start_x() {
     fail "no X server could be started: $(cat "$WORK/xvfb.log")"
 }
 
-# start_corrix ARGS...: runs corrix in $WORK and waits for its window.
+# start_corrix ARGS...: runs corrix (or the program of the family named in PROGRAM_CLASS, whose
+# window has that class) in $WORK and waits for its window.
+PROGRAM_CLASS="${PROGRAM_CLASS:-corrix}"
 start_corrix() {
     (cd "$WORK" && exec "$CORRIX" "$@") >"$WORK/out.log" 2>"$WORK/err.log" &
     CORRIX_PID=$!
     WINDOW=""
     for _ in $(seq 1 200); do
         # By class: the title changes as the program runs, and holds more than ASCII.
-        WINDOW="$(xdotool search --classname '^corrix$' 2>/dev/null | head -n1 || true)"
+        WINDOW="$(xdotool search --classname "^$PROGRAM_CLASS\$" 2>/dev/null | head -n1 || true)"
         [ -n "$WINDOW" ] && break
-        kill -0 "$CORRIX_PID" 2>/dev/null || fail "corrix ended early: $(cat "$WORK/err.log")"
+        kill -0 "$CORRIX_PID" 2>/dev/null ||
+            fail "$PROGRAM_CLASS ended early: $(cat "$WORK/err.log")"
         sleep 0.05
     done
-    [ -n "$WINDOW" ] || fail "no corrix window appeared"
+    [ -n "$WINDOW" ] || fail "no $PROGRAM_CLASS window appeared"
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 }
 

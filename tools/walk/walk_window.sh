@@ -1,21 +1,7 @@
 # corrix-walk in a real SDL2 window: it takes the keys, its title names the maze, a turn and a
 # step animate and settle, and a signal to end ends it with 128 + the signal's number.
+PROGRAM_CLASS=corrix-walk
 source "$(dirname "$0")/../../tests/window/window_lib.bash"
-
-# start_corrix ARGS...: as the shared one, but the window is corrix-walk's.
-start_corrix() {
-    (cd "$WORK" && exec "$CORRIX" "$@") >"$WORK/out.log" 2>"$WORK/err.log" &
-    CORRIX_PID=$!
-    WINDOW=""
-    for _ in $(seq 1 200); do
-        WINDOW="$(xdotool search --classname '^corrix-walk$' 2>/dev/null | head -n1 || true)"
-        [ -n "$WINDOW" ] && break
-        kill -0 "$CORRIX_PID" 2>/dev/null || fail "corrix-walk ended early: $(cat "$WORK/err.log")"
-        sleep 0.05
-    done
-    [ -n "$WINDOW" ] || fail "no corrix-walk window appeared"
-    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-}
 
 start_x
 start_corrix --seed=3 -n200 --scale=1
