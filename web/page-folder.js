@@ -136,15 +136,15 @@ const pageFolder = (function () {
   // save, a print or a delete changes it.
   function signature() {
     const FS = Module.FS;
-    const parts = [];
+    const entries = [];
     for (const name of FS.readdir(FOLDER)) {
       if (name === '.' || name === '..') {
         continue;
       }
       const info = FS.stat(FOLDER + '/' + name);
-      parts.push(name + ':' + info.size + ':' + info.mtime.getTime());
+      entries.push(name + ':' + info.size + ':' + info.mtime.getTime());
     }
-    return parts.sort().join('/') + '|' + unreadable.map((entry) => entry.path).join('/');
+    return entries.sort().join('/') + '|' + unreadable.map((entry) => entry.path).join('/');
   }
 
   // The folder written out: the entries that cannot be read are left as they are stored.

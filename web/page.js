@@ -1,4 +1,4 @@
-// The page around corrix: joins the page's parts (the screen, the waits, the panel, the
+// The page around corrix: joins the page's pieces (the screen, the waits, the panel, the
 // folder, the legend, the downloads) to the program. The program's side of the calls in
 // corrixPage is the browser backend (src/platform/host/web/host_web.cpp).
 'use strict';

@@ -204,23 +204,23 @@ void piece(MapDrawing* d, uint8_t kind, bool horizontal, double at, double a, do
 
 // The stretches of wall on one boundary of kind `kind`, from its start along the line: a
 // whole wall, or the stubs beside a door or an arch. Returns how many (0..2).
-int16_t wall_parts(int16_t kind, double parts[2][2]) {
+int16_t wall_pieces(int16_t kind, double pieces[2][2]) {
     switch (kind) {
     case EDGE_WALL:
-        parts[0][0] = 0.0;
-        parts[0][1] = 1.0;
+        pieces[0][0] = 0.0;
+        pieces[0][1] = 1.0;
         return 1;
     case EDGE_DOOR:
-        parts[0][0] = 0.0;
-        parts[0][1] = DOOR_FROM;
-        parts[1][0] = DOOR_TO;
-        parts[1][1] = 1.0;
+        pieces[0][0] = 0.0;
+        pieces[0][1] = DOOR_FROM;
+        pieces[1][0] = DOOR_TO;
+        pieces[1][1] = 1.0;
         return 2;
     case EDGE_ARCH:
-        parts[0][0] = 0.0;
-        parts[0][1] = ARCH_FROM;
-        parts[1][0] = ARCH_TO;
-        parts[1][1] = 1.0;
+        pieces[0][0] = 0.0;
+        pieces[0][1] = ARCH_FROM;
+        pieces[1][0] = ARCH_TO;
+        pieces[1][1] = 1.0;
         return 2;
     default:
         return 0;
@@ -246,11 +246,11 @@ void wall_line(const MapMaze* maze, const MapFrame* f, MapDrawing* d, bool horiz
     double open_from = -1.0; // the start of the stretch being gathered; < 0: none
     double open_to = -1.0;
     for (int16_t k = 0; k < length; k++) {
-        double parts[2][2];
-        int16_t count = wall_parts(drawn(boundary(maze, horizontal, line, k), sight), parts);
+        double pieces[2][2];
+        int16_t count = wall_pieces(drawn(boundary(maze, horizontal, line, k), sight), pieces);
         for (int16_t n = 0; n < count; n++) {
-            double a = k + parts[n][0] - offset;
-            double b = k + parts[n][1] - offset;
+            double a = k + pieces[n][0] - offset;
+            double b = k + pieces[n][1] - offset;
             if (open_from >= -0.5 && open_to == a) {
                 open_to = b;
                 continue;
@@ -611,10 +611,10 @@ void draw_legend(const MapKey* key, const MapDrawOptions* o, const MapFrame* f, 
             if (o->grid) {
                 piece(d, KIND_GRID, true, middle, x, x + 1.0, CAP_BUTT, GRID_INK, GRID_WIDTH);
             }
-            double parts[2][2];
-            int16_t count = wall_parts(PRINT_KINDS[k], parts);
+            double pieces[2][2];
+            int16_t count = wall_pieces(PRINT_KINDS[k], pieces);
             for (int16_t n = 0; n < count; n++) {
-                wall_stretch(d, true, middle, x + parts[n][0], x + parts[n][1]);
+                wall_stretch(d, true, middle, x + pieces[n][0], x + pieces[n][1]);
             }
             if (PRINT_KINDS[k] == EDGE_DOOR || PRINT_KINDS[k] == EDGE_ARCH) {
                 symbol(d, true, middle, x, PRINT_KINDS[k]);

@@ -16,10 +16,10 @@ struct MapSheetPlan {
     double page_height;
     bool landscape;
     double cell;        // points a cell
-    double printable_w; // the printed part of a sheet, inside the margins
+    double printable_w; // the printed area of a sheet, inside the margins
     double printable_h;
-    double step_x; // how far one sheet's part of the map lies from its neighbour's:
-    double step_y; // the printed part less half a cell
+    double step_x; // how far one sheet's share of the map lies from its neighbour's:
+    double step_y; // the printed area less half a cell
     int32_t across;
     int32_t down;
     std::vector<int8_t> kept; // across x down, row by row: -1 when the sheet shows the maze
@@ -33,10 +33,10 @@ enum MapSheetLie : int16_t {
     LIE_TURNED = 2,  // landscape
 };
 
-// The sheets for the map part of drawing (its frame, not the legend) at `cell` points a
+// The sheets for the map of drawing (its frame, not the legend) at `cell` points a
 // cell on paper of paper_width x paper_height points (portrait), lying as `lie` says. A
 // sheet is kept when a listed cell of maze, or the walls around it (MAP_WALL_REACH), reach
-// into its printed part. False when a cell does not fit on a sheet.
+// into its printed area. False when a cell does not fit on a sheet.
 bool map_sheet_plan(const MapDrawing* drawing, const MapMaze* maze, double paper_width,
                     double paper_height, double cell, int16_t lie, MapSheetPlan* plan);
 

@@ -16,13 +16,13 @@ std::string number(double value) {
     std::string text = m < 0 ? "-" : "";
     unsigned long long a = static_cast<unsigned long long>(m < 0 ? -m : m);
     unsigned long long whole = a / 1000;
-    unsigned long long part = a % 1000;
-    if (whole != 0 || part == 0) {
+    unsigned long long thousandths = a % 1000;
+    if (whole != 0 || thousandths == 0) {
         text += std::to_string(whole);
     }
-    if (part != 0) {
+    if (thousandths != 0) {
         char digits[8];
-        snprintf(digits, sizeof digits, ".%03llu", part);
+        snprintf(digits, sizeof digits, ".%03llu", thousandths);
         std::string fraction(digits);
         while (fraction.back() == '0') {
             fraction.pop_back();

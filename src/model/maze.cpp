@@ -23,7 +23,7 @@ namespace {
 // start cell), so that the index always describes the list itself.
 thread_local constinit int16_t slot_of[MAXNODES] = {};
 thread_local constinit int16_t first_empty = 0;
-// The benchmarks' switch to the literal scan; not part of the model, so maze_reset keeps it.
+// The benchmarks' switch to the literal scan; not the model's own, so maze_reset keeps it.
 thread_local constinit bool literal_scan = false;
 
 void empty_index() {

@@ -84,7 +84,7 @@ inline uint8_t& side_of(int16_t x, int16_t y, int16_t side) {
     return maze_grid.sides[x][y][side];
 }
 
-// The scan of the listed cells every part of the program makes: the filled slots at the front
+// The scan of the listed cells made everywhere in the program: the filled slots at the front
 // of the node list, at most maxnodes of them (none when it is 0 or less), in slot order, past
 // any slot whose number names no cell. visit(cell, x, y) returns false to stop the scan.
 template <typename Visit> void for_each_listed_cell(Visit visit) {

@@ -23,7 +23,7 @@ struct WalkEye {
 
 // The eye of the walker as it stands: the middle of its cell, looking along its heading.
 void walk_eye_settled(WalkEye* eye);
-// The eye part of the way (share 0 to 1) from one place and heading to another, for the
+// The eye a share of the way (0 to 1) from one place and heading to another, for the
 // animation of a step or a turn.
 void walk_eye_between(int16_t from_x, int16_t from_y, int16_t from_heading, int16_t to_x,
                       int16_t to_y, int16_t to_heading, double share, WalkEye* eye);

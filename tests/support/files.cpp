@@ -35,12 +35,12 @@ std::vector<std::string> read_lines(const std::string& path) {
     return lines;
 }
 
-size_t count_of(const std::string& text, const std::string& part) {
+size_t count_of(const std::string& text, const std::string& piece) {
     size_t count = 0;
-    if (part.empty()) {
+    if (piece.empty()) {
         return 0;
     }
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
         count++;
     }
     return count;

@@ -12,9 +12,9 @@ bool file_exists(const std::string& path);
 // The lines of a text file, without their ends.
 std::vector<std::string> read_lines(const std::string& path);
 
-// How many times part stands in text (overlapping ones counted too); how many line ends
+// How many times piece stands in text (overlapping ones counted too); how many line ends
 // ('\n') text holds.
-size_t count_of(const std::string& text, const std::string& part);
+size_t count_of(const std::string& text, const std::string& piece);
 size_t count_lines(const std::string& text);
 
 // A fresh folder under /tmp, removed with everything in it when the object goes.

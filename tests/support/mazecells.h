@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-// Lists a cell the way every part of the program does: through the walker and checknodes.
+// Lists a cell the way the whole program does: through the walker and checknodes.
 inline void listcell(int16_t column, int16_t row) {
     walk_x = column;
     walk_y = row;

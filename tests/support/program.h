@@ -1,5 +1,5 @@
 // Test support: the program as a new headless process starts it, for tests that drive more
-// than one part of it.
+// than one of its screens or files at once.
 #pragma once
 #include <gtest/gtest.h>
 

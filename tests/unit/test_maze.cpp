@@ -263,7 +263,7 @@ TEST_P(MazeTest, EmptynodelistEmptiesTheListButNotTheGrid) {
 }
 
 TEST_P(MazeTest, ACellListedByHandIsStillFound) {
-    // The list written directly, as a part that empties or fills it by hand would: the
+    // The list written directly, as code that empties or fills it by hand would: the
     // lookup must follow the list, not a stale picture of it.
     listcell(1, 0);
     listcell(2, 0);

@@ -56,9 +56,9 @@ Bytes bitimage(const Bytes& data) {
     return b;
 }
 
-Bytes join(std::initializer_list<Bytes> parts) {
+Bytes join(std::initializer_list<Bytes> pieces) {
     Bytes all;
-    for (const Bytes& p : parts) {
+    for (const Bytes& p : pieces) {
         all.insert(all.end(), p.begin(), p.end());
     }
     return all;

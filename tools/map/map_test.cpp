@@ -280,7 +280,7 @@ bool read_wall(const std::string& d, WallPath* w) {
 
 // The classes of the groups an SVG holds, the paths in its wall groups, and how many style
 // elements it has.
-struct SvgParts {
+struct SvgContents {
     std::vector<Element> elements;
     std::set<std::string> classes;
     std::vector<WallPath> walls;
@@ -288,12 +288,12 @@ struct SvgParts {
 };
 
 // Start and end tags with their nesting, to know which group a path lies in.
-bool parse_svg(const std::string& text, SvgParts* parts) {
+bool parse_svg(const std::string& text, SvgContents* svg_out) {
     struct State {
-        SvgParts* parts;
+        SvgContents* out;
         std::vector<std::string> open; // the classes of the open groups
         bool bad_wall = false;
-    } state{parts, {}};
+    } state{svg_out, {}};
     GMarkupParser parser = {};
     parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar** keys,
                               const gchar** values, gpointer data, GError**) {
@@ -302,19 +302,19 @@ bool parse_svg(const std::string& text, SvgParts* parts) {
         for (int i = 0; keys[i] != nullptr; i++) {
             e.attributes.emplace_back(keys[i], values[i]);
         }
-        st->parts->elements.push_back(e);
+        st->out->elements.push_back(e);
         std::string n = name;
         if (n == "style") {
-            st->parts->styles++;
+            st->out->styles++;
         }
         if (n == "g") {
             st->open.push_back(e.attribute("class"));
-            st->parts->classes.insert(e.attribute("class"));
+            st->out->classes.insert(e.attribute("class"));
         }
         if (n == "path" && !st->open.empty() && st->open.back() == "wall") {
             WallPath w;
             if (read_wall(e.attribute("d"), &w)) {
-                st->parts->walls.push_back(w);
+                st->out->walls.push_back(w);
             } else {
                 st->bad_wall = true;
             }
@@ -346,7 +346,7 @@ TEST_F(MapToolTest, SvgInCellsWithGroupsByKindAndOnePathAWallRun) {
     ProcessRun o = map({"export", sampler, "map.svg", "--ppg=10", "--route=2,0:1,2",
                         "--labels=labels.txt", "--legend"});
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    SvgParts svg;
+    SvgContents svg;
     ASSERT_TRUE(parse_svg(read_file(dir.file("map.svg")), &svg));
     ASSERT_FALSE(svg.elements.empty());
     EXPECT_EQ(svg.elements[0].name, "svg");
@@ -370,7 +370,7 @@ TEST_F(MapToolTest, SvgInCellsWithGroupsByKindAndOnePathAWallRun) {
     // touch, as they would had a straight run been left in pieces.
     ProcessRun alone = map({"export", sampler, "alone.svg"});
     ASSERT_EQ(alone.exit_code, 0) << alone.err;
-    SvgParts plain;
+    SvgContents plain;
     ASSERT_TRUE(parse_svg(read_file(dir.file("alone.svg")), &plain));
     const std::set<std::tuple<char, int, int>> walls = {
         {'h', 0, 0}, {'h', 0, 2}, {'h', 1, 2}, {'h', 1, 4}, {'h', 2, 0}, {'h', 2, 2}, {'h', 2, 4},
@@ -513,7 +513,7 @@ std::vector<double> dark_runs(const Picture& p, int y) {
 }
 
 // pdfinfo's "Pages:" and the first page's size, and the text pdftotext finds. The sheets are
-// worked out by hand: a sheet's printed part is the paper less a margin of 36 points each way,
+// worked out by hand: a sheet's printed area is the paper less a margin of 36 points each way,
 // its neighbour's begins half a cell before its end, and a sheet is printed when a listed cell
 // (or its walls, a tenth of a cell around it) reaches into it. The sampler's map is 7 x 5
 // cells, its listed cells in the map's columns 1..3 and 5, rows 1..3.
@@ -573,8 +573,8 @@ TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
             EXPECT_EQ(first.out.find("A1 of "), std::string::npos) << first.out;
         }
     }
-    // 2 inches a cell on A4: 144 points a cell, a printed part 523.28 points wide, and the
-    // second sheet's part of the map begins 72 points before the first one's ends, at 451.28.
+    // 2 inches a cell on A4: 144 points a cell, a printed area 523.28 points wide, and the
+    // second sheet's share of the map begins 72 points before the first one's ends, at 451.28.
     ASSERT_EQ(map({"export", sampler, "map.pdf", "--cell=2in"}).exit_code, 0);
     ASSERT_EQ(spawn("pdftoppm", {"-png", "-r", "144", "map.pdf", "page"}).exit_code, 0);
     Picture assembly = read_png(dir.file("page-1.png"));
@@ -585,7 +585,7 @@ TEST_F(MapToolTest, PdfOnOneSheetOrTiledAtAScale) {
     EXPECT_TRUE(dark(36 - 10, 36)) << "horizontal crop mark at the top left";
     EXPECT_TRUE(dark(36, 36 - 10)) << "vertical crop mark at the top left";
     EXPECT_FALSE(dark(36 - 10, 36 - 10));
-    // The north wall of (0,0) lies one cell (144 points) in from the printed part's corner.
+    // The north wall of (0,0) lies one cell (144 points) in from the printed area's corner.
     EXPECT_TRUE(dark(36 + 144 + 72, 36 + 144));
     // Along the middle of the sampler's row 1 (map row 2.5), the second sheet shows the walls
     // west and east of (4,1), at map x 720 and 864 points: 36 + 720 - 451.28 and 36 + 864 -
@@ -745,12 +745,12 @@ TEST_F(MapToolTest, AnOutputIsReplacedOnlyWhole) {
     EXPECT_NE(missing.err.find("cannot write nowhere/map.png"), std::string::npos) << missing.err;
 }
 
-// A name the system refuses as too long, whether one part of it or the whole path, and a FIFO
+// A name the system refuses as too long, whether one name in it or the whole path, and a FIFO
 // that nobody reads are each said in one whole line that ends with the reason, at once.
 TEST_F(MapToolTest, ANameTooLongOrAFifoNobodyReadsIsSaidInOneLine) {
     ASSERT_EQ(mkfifo(dir.file("fifo.svg").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
-    std::string part(300, 'n');
+    std::string long_name(300, 'n');
     std::string deep;
     while (deep.size() <= 5000) {
         deep += std::string(200, 'd') + "/";
@@ -760,7 +760,7 @@ TEST_F(MapToolTest, ANameTooLongOrAFifoNobodyReadsIsSaidInOneLine) {
         const char* reason;
     };
     const Case cases[] = {
-        {part + ".svg", "File name too long"},
+        {long_name + ".svg", "File name too long"},
         {deep + "map.pdf", "File name too long"},
         {"fifo.svg", "it is a FIFO that nobody reads"},
         {"fifo.png", "it is a FIFO that nobody reads"},
@@ -1282,7 +1282,7 @@ bool red(std::tuple<int, int, int> c) {
     return r > 150 && g < 90 && b < 90;
 }
 
-// Dark pixels in the middle part of a cell (a fifth of a cell in from each side), at 40
+// Dark pixels in the middle of a cell (a fifth of a cell in from each side), at 40
 // pixels a cell with the sampler's margin of one cell.
 int dark_inside(const Picture& p, int cx, int cy) {
     int n = 0;
@@ -1319,7 +1319,7 @@ TEST_F(MapToolTest, MarkersLabelsAndNumbers) {
     EXPECT_TRUE(green(spot(routed, 1.5 - 0.28, 2.5)));
     EXPECT_TRUE(paper(spot(routed, 0.5, 0.5))) << "no marker where the route does not end";
 
-    // Labels: words in the labelled cells only; a comment is no part of them.
+    // Labels: words in the labelled cells only; a comment is not in them.
     dir.write("labels.txt", "# the key of the sampler\n0,0 Entry\n4,1   Lair  # the troll\n\n"
                             "2,1 \xC3\x9C\n");
     ASSERT_EQ(map({"export", sampler, "labelled.png", "--ppg=40", "--labels=labels.txt"}).exit_code,
@@ -1482,7 +1482,7 @@ TEST_F(MapToolTest, ASvgOfAFifteenHundredCellMazeIsSmallAndHasEveryWall) {
     EXPECT_LE(text.size(), 100 * cells) << text.size() << " bytes";
     // Every side of a listed cell whose byte is a wall (a carved maze's plan has left no
     // unset side) lies wholly under one wall path, in the grid's own cells.
-    SvgParts svg;
+    SvgContents svg;
     ASSERT_TRUE(parse_svg(text, &svg));
     nlohmann::json j = read_json(dir.file("maze.json"));
     auto covered = [&](char along, double line, double from) {
@@ -1562,7 +1562,7 @@ TEST_F(MapToolTest, TheVttFileAndItsPictureAgree) {
 TEST_F(MapToolTest, SheetsPastZAndSheetsLeftOut) {
     // A corridor along the grid's top row, fitted to 28 sheets across and one down: upright,
     // a cell of 28 x 523.28 / (62 + 13.5) = 194.06 points fits them (turned only 174), and
-    // every sheet holds part of the corridor.
+    // every sheet holds some of the corridor.
     dir.write("corridor.dat", corridor(0, 0, 59));
     ProcessRun o = map({"export", "corridor.dat", "corridor.pdf", "--sheets=28x1"});
     ASSERT_EQ(o.exit_code, 0) << o.err;

@@ -91,7 +91,7 @@ Placed place(cairo_t* cr, const MapDrawing* d, double ax, double ay, double aw, 
 }
 
 // The first page of a tiled map: the whole drawing (the legend too) fitted to the printed
-// part, each sheet's part of the map outlined and named over it; the sheets left out filled
+// area, each sheet's share of the map outlined and named over it; the sheets left out filled
 // pale, dashed and unnamed. The outlines stop at the map's edge.
 void assembly_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
     double pw = p->printable_w;
@@ -145,8 +145,8 @@ void assembly_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
     cairo_show_page(cr);
 }
 
-// A printed sheet: its part of the map (without the legend) at the plan's scale, clipped to
-// the printed part, crop marks at its corners and its label below.
+// A printed sheet: its share of the map (without the legend) at the plan's scale, clipped to
+// the printed area, crop marks at its corners and its label below.
 void printed_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p, int32_t a, int32_t b) {
     double pw = p->printable_w;
     double ph = p->printable_h;

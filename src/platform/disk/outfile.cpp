@@ -43,7 +43,7 @@ bool copy_name(char* buffer, size_t size, const char* name) {
     return true;
 }
 
-// The folder part of path: "." for a bare name, "/" for a name in the root.
+// The folder of path: "." for a bare name, "/" for a name in the root.
 bool folder_of(const char* path, char* folder, size_t size) {
     const char* slash = strrchr(path, '/');
     if (slash == nullptr) {
@@ -185,7 +185,7 @@ void random_suffix(char* text) {
 }
 
 // The name of a named temporary: the mark, the target's name, a dot and six X to be replaced
-// by letters and digits, the target's part cut short where the whole would be longer than a
+// by letters and digits, the target's name cut short where the whole would be longer than a
 // name may be.
 bool temporary_name(char* temporary, size_t size, const char* target, const char* mark) {
     const char* slash = strrchr(target, '/');

@@ -94,7 +94,7 @@ bool on_screen(int32_t x, int32_t y) {
     return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT;
 }
 
-// The part of low..high (in either order) that lies within 0..size - 1; false when none does.
+// The stretch of low..high (in either order) that lies within 0..size - 1; false when none does.
 bool clip(int32_t* low, int32_t* high, int32_t size) {
     if (*low > *high) {
         int32_t keep = *low;
