@@ -13,44 +13,6 @@
 
 namespace {
 
-// "X,Y" at the start of text: column and row of the grid, digits only. The rest of the text
-// after it goes to rest. False when text does not begin so or the cell lies off the grid.
-bool read_cell(const char* text, MapCell* cell, const char** rest) {
-    long value[2] = {0, 0};
-    const char* p = text;
-    for (int k = 0; k < 2; k++) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        long n = 0;
-        while (*p >= '0' && *p <= '9') {
-            n = n * 10 + (*p - '0');
-            if (n > 9999) {
-                return false;
-            }
-            p++;
-        }
-        value[k] = n;
-        if (k == 0) {
-            if (*p != ',') {
-                return false;
-            }
-            p++;
-        }
-    }
-    if (value[0] >= GRID_COLUMNS || value[1] >= GRID_ROWS) {
-        return false;
-    }
-    *cell = MapCell{static_cast<int16_t>(value[0]), static_cast<int16_t>(value[1])};
-    *rest = p;
-    return true;
-}
-
-bool whole_cell(const char* text, MapCell* cell) {
-    const char* rest = nullptr;
-    return read_cell(text, cell, &rest) && *rest == '\0';
-}
-
 const char* value_of(const char* arg, const char* name) {
     size_t n = strlen(name);
     if (strncmp(arg, name, n) == 0 && arg[n] == '=') {
@@ -119,7 +81,7 @@ int16_t map_key_option(const char* arg, MapKeyOptions* o, std::string* error) {
                (v = value_of(arg, "--exit")) != nullptr) {
         bool start = strncmp(arg, "--start", 7) == 0;
         MapCell cell;
-        if (!whole_cell(v, &cell)) {
+        if (!map_parse_cell(v, &cell)) {
             *error = std::string("bad value '") + v + "' for " + (start ? "--start" : "--exit") +
                      " (X,Y with columns 0..59 and rows 0..44)";
             return 1;
@@ -209,7 +171,7 @@ bool map_read_labels(const char* text, size_t length, const MapMaze* maze, MapKe
         }
         MapCell cell;
         const char* rest = nullptr;
-        if (!read_cell(one.c_str() + first, &cell, &rest)) {
+        if (!map_read_cell(one.c_str() + first, &cell, &rest)) {
             *error = line_fault(line, "not \"X,Y TEXT\" with columns 0..59 and rows 0..44");
             return false;
         }

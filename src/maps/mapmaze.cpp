@@ -79,3 +79,39 @@ MapEdge map_edge(const MapMaze* maze, int16_t x, int16_t y, int16_t side) {
     edge.outline = here != there ? -1 : 0;
     return edge;
 }
+
+bool map_read_cell(const char* text, MapCell* cell, const char** rest) {
+    long value[2] = {0, 0};
+    const char* p = text;
+    for (int k = 0; k < 2; k++) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        long n = 0;
+        while (*p >= '0' && *p <= '9') {
+            n = n * 10 + (*p - '0');
+            if (n > 9999) {
+                return false;
+            }
+            p++;
+        }
+        value[k] = n;
+        if (k == 0) {
+            if (*p != ',') {
+                return false;
+            }
+            p++;
+        }
+    }
+    if (value[0] >= GRID_COLUMNS || value[1] >= GRID_ROWS) {
+        return false;
+    }
+    *cell = MapCell{static_cast<int16_t>(value[0]), static_cast<int16_t>(value[1])};
+    *rest = p;
+    return true;
+}
+
+bool map_parse_cell(const char* text, MapCell* cell) {
+    const char* rest = nullptr;
+    return map_read_cell(text, cell, &rest) && *rest == '\0';
+}

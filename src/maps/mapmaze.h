@@ -27,6 +27,13 @@ int16_t map_occupied(const MapMaze* maze, int16_t x, int16_t y);
 // The cell across side `side` of (x, y); it may lie off the grid.
 MapCell map_neighbour(int16_t x, int16_t y, int16_t side);
 
+// "X,Y" at the start of text, as the tools and label files name a cell: column and row in
+// decimal digits alone (no blank, no sign), on the grid. The text after it goes to rest.
+// False when text does not begin so.
+bool map_read_cell(const char* text, MapCell* cell, const char** rest);
+// The same, for a text that is "X,Y" and nothing else.
+bool map_parse_cell(const char* text, MapCell* cell);
+
 // A boundary as a picture draws it, from the side bytes of the listed cells on either side.
 // A listed cell's unset side counts as a wall, as the plan view draws it, and a byte of 5..255
 // as nothing. Where the two bytes differ, the more closed one is drawn: a wall over a door,

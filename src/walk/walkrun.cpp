@@ -66,24 +66,6 @@ __attribute__((format(printf, 1, 2))) int usage_error(const char* format, ...) {
     return EXIT_USAGE;
 }
 
-// "X,Y": a cell of the grid by column and row.
-bool parse_cell(const char* text, MapCell* cell) {
-    char* end = nullptr;
-    errno = 0;
-    long x = strtol(text, &end, 10);
-    if (end == text || *end != ',' || errno != 0) {
-        return false;
-    }
-    const char* second = end + 1;
-    long y = strtol(second, &end, 10);
-    if (end == second || *end != '\0' || errno != 0 || x < 0 || x >= GRID_COLUMNS || y < 0 ||
-        y >= GRID_ROWS) {
-        return false;
-    }
-    *cell = MapCell{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return true;
-}
-
 bool is_own_word(const char* word) {
     return strncmp(word, "--start", 7) == 0 || strncmp(word, "--exit", 6) == 0 ||
            strcmp(word, "--auto") == 0;
@@ -101,7 +83,7 @@ int parse_own_word(const char* word) {
         return usage_error("unknown option '%s'", word);
     }
     MapCell cell;
-    if (!parse_cell(rest + 1, &cell)) {
+    if (!map_parse_cell(rest + 1, &cell)) {
         return usage_error("bad value '%s' for %s (X,Y with columns 0..59 and rows 0..44)",
                            rest + 1, name);
     }

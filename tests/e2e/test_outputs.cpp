@@ -39,17 +39,34 @@ std::vector<std::string> names_in(const TempDir& dir) {
     return names;
 }
 
+// An output that cannot be written, run with a transcript: what the run must say of it.
+struct OutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    int exit_code;
+    std::string in_transcript; // "" when none is expected
+    std::string on_stderr;     // "" when standard error stays empty
+};
+
+void expect_output_case(const TempDir& dir, const OutputCase& c,
+                        const std::vector<std::string>& args) {
+    CorrixRun run = run_corrix(dir, args, c.script);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    if (!c.in_transcript.empty()) {
+        EXPECT_NE(dir.read("t.txt").find(c.in_transcript), std::string::npos);
+    }
+    if (c.on_stderr.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.on_stderr), std::string::npos) << run.err;
+    }
+}
+
 // Every output meets a FIFO that nobody reads: none waits for a reader; each fails with the
 // message of its own kind, and the FIFO stays a FIFO.
 TEST(Outputs, AFifoWithNoReaderFailsAtOnceWithItsOutputsMessage) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::string script;
-        int exit_code;
-        std::string in_transcript; // "" when none is expected
-        std::string on_stderr;     // "" when standard error stays empty
-    } cases[] = {
+    const OutputCase cases[] = {
         {"the save prompt",
          {},
          "Sfifo<enter><esc>Y",
@@ -77,22 +94,13 @@ TEST(Outputs, AFifoWithNoReaderFailsAtOnceWithItsOutputsMessage) {
         {"a scripted shot", {}, "<shot fifo><esc>Y", 0, "", "could not write the"},
         {"a scripted screen text", {}, "<text fifo><esc>Y", 0, "", "could not write the"},
     };
-    for (const Case& c : cases) {
+    for (const OutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
         std::vector<std::string> args = {"--transcript=t.txt", "-n5", "--seed=1"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        CorrixRun run = run_corrix(dir, args, c.script);
-        EXPECT_EQ(run.exit_code, c.exit_code);
-        if (!c.in_transcript.empty()) {
-            EXPECT_NE(dir.read("t.txt").find(c.in_transcript), std::string::npos);
-        }
-        if (c.on_stderr.empty()) {
-            EXPECT_EQ(run.err, "");
-        } else {
-            EXPECT_NE(run.err.find(c.on_stderr), std::string::npos) << run.err;
-        }
+        expect_output_case(dir, c, args);
         struct stat status;
         ASSERT_EQ(lstat(dir.file("fifo").c_str(), &status), 0);
         EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -119,14 +127,7 @@ TEST(Outputs, NoOutputFollowsALinkAnotherUserPlantedInASharedFolder) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can give a link to another user";
     }
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::string script;
-        int exit_code;
-        std::string in_transcript; // "" when none is expected
-        std::string on_stderr;     // "" when standard error stays empty
-    } cases[] = {
+    const OutputCase cases[] = {
         {"the save prompt",
          {},
          "Sshared/planted<enter><esc>Y",
@@ -153,7 +154,7 @@ TEST(Outputs, NoOutputFollowsALinkAnotherUserPlantedInASharedFolder) {
          "cannot write screenshot 'shared/planted': Permission denied"},
         {"a scripted shot", {}, "<shot shared/planted><esc>Y", 0, "", "could not write the"},
     };
-    for (const Case& c : cases) {
+    for (const OutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_EQ(mkdir(dir.file("shared").c_str(), 01777), 0);
@@ -163,22 +164,13 @@ TEST(Outputs, NoOutputFollowsALinkAnotherUserPlantedInASharedFolder) {
         ASSERT_EQ(lchown(dir.file("shared/planted").c_str(), 65534, static_cast<gid_t>(-1)), 0);
         std::vector<std::string> args = {"--transcript=t.txt", "-n5", "--seed=1"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        CorrixRun run = run_corrix(dir, args, c.script);
-        EXPECT_EQ(run.exit_code, c.exit_code);
-        if (!c.in_transcript.empty()) {
-            EXPECT_NE(dir.read("t.txt").find(c.in_transcript), std::string::npos);
-        }
-        if (c.on_stderr.empty()) {
-            EXPECT_EQ(run.err, "");
-        } else {
-            EXPECT_NE(run.err.find(c.on_stderr), std::string::npos) << run.err;
-        }
+        expect_output_case(dir, c, args);
         EXPECT_EQ(dir.read("victim.dat"), "precious");
         EXPECT_TRUE(fs::is_symlink(dir.file("shared/planted")));
 
         // The same link made the user's own is followed.
         ASSERT_EQ(lchown(dir.file("shared/planted").c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
-        run = run_corrix(dir, args, c.script);
+        CorrixRun run = run_corrix(dir, args, c.script);
         EXPECT_EQ(run.err, "");
         EXPECT_NE(dir.read("victim.dat"), "precious");
     }

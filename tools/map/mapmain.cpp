@@ -158,8 +158,8 @@ int export_command(int argc, char** argv, MapWork* w) {
                 std::string text(v);
                 size_t colon = text.find(':');
                 if (colon == std::string::npos ||
-                    !parse_cell(text.substr(0, colon).c_str(), &o.route_from) ||
-                    !parse_cell(text.substr(colon + 1).c_str(), &o.route_to)) {
+                    !map_parse_cell(text.substr(0, colon).c_str(), &o.route_from) ||
+                    !map_parse_cell(text.substr(colon + 1).c_str(), &o.route_to)) {
                     return usage_error("export ",
                                        "bad value '%s' for --route (X1,Y1:X2,Y2 with columns "
                                        "0..59 and rows 0..44, or longest)",
@@ -293,7 +293,7 @@ int route_command(int argc, char** argv, MapWork* w) {
     MapCell from;
     MapCell to;
     for (int16_t k = 1; k <= 2; k++) {
-        if (!parse_cell(words[k], k == 1 ? &from : &to)) {
+        if (!map_parse_cell(words[k], k == 1 ? &from : &to)) {
             return usage_error("route ", "bad cell '%s' (X,Y with columns 0..59 and rows 0..44)",
                                words[k]);
         }

@@ -52,25 +52,6 @@ bool whole_number(const char* text, long low, long high, long* value) {
     return true;
 }
 
-bool parse_cell(const char* text, MapCell* cell) {
-    char* end = nullptr;
-    errno = 0;
-    long x = strtol(text, &end, 10);
-    if (!starts_with_digit(text) || *end != ',' || errno != 0) {
-        return false;
-    }
-    const char* second = end + 1;
-    long y = strtol(second, &end, 10);
-    if (!starts_with_digit(second) || *end != '\0' || errno != 0) {
-        return false;
-    }
-    if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS) {
-        return false;
-    }
-    *cell = MapCell{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return true;
-}
-
 bool parse_length(const char* text, double* points) {
     size_t length = decimal_number_length(text);
     if (length == 0 || text[0] == '+' || text[0] == '-') {

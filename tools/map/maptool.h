@@ -18,9 +18,6 @@ const char* option_value(const char* arg, const char* name);
 // A whole number within low..high: decimal digits alone (no blank, no sign).
 bool whole_number(const char* text, long low, long high, long* value);
 
-// "X,Y", a cell of the grid by column and row, each in decimal digits alone.
-bool parse_cell(const char* text, MapCell* cell);
-
 // A length in points: a decimal number (digits with an optional decimal point and exponent,
 // no sign) and a unit, in, mm, cm or pt, such as 1in, 25mm, 2.5cm or 18pt.
 bool parse_length(const char* text, double* points);
