@@ -131,10 +131,10 @@ target_link_options(corrix-maps PRIVATE
     -sEXPORTED_FUNCTIONS=['_malloc','_free'])
 
 # The page's files beside them; the pages' common head (web/head.html.in) goes into each
-# page where it says <!-- the pages' common head -->. Each page then loads its own scripts, in
-# the order it lists them, as one script made from them (PAGE.bundle.js), and asks for its
-# program's files from the head (cmake/web_bundle.js): the list of a page's scripts is the
-# page's own.
+# page where it says <!-- the pages' common head -->. Each page then carries its own scripts,
+# in the order it lists them, as one script written into it, and its style sheet, and asks for
+# its program's files from the top of its head (cmake/web_bundle.js): the list of a page's
+# scripts is the page's own.
 file(GLOB CORRIX_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER CORRIX_PAGE_FILES EXCLUDE REGEX "\\.in$")
 file(GLOB CORRIX_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
@@ -144,16 +144,15 @@ set(CORRIX_PAGES)
 foreach(page_file ${CORRIX_PAGE_FILES})
     get_filename_component(name ${page_file} NAME)
     if(name MATCHES "\\.html$")
-        get_filename_component(base ${page_file} NAME_WE)
-        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name} ${CMAKE_BINARY_DIR}/${base}.bundle.js
+        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
             COMMAND ${CMAKE_COMMAND} -DIN=${page_file} -DHEAD=${CORRIX_PAGE_HEAD}
                 -DOUT=${CMAKE_BINARY_DIR}/${name} -P ${CMAKE_SOURCE_DIR}/cmake/web_head.cmake
             COMMAND ${CORRIX_NODE} ${CMAKE_SOURCE_DIR}/cmake/web_bundle.js
                 ${CMAKE_BINARY_DIR}/${name} ${CMAKE_SOURCE_DIR}/web
             DEPENDS ${page_file} ${CORRIX_PAGE_HEAD} ${CMAKE_SOURCE_DIR}/cmake/web_head.cmake
-                ${CMAKE_SOURCE_DIR}/cmake/web_bundle.js ${CORRIX_PAGE_SCRIPTS})
+                ${CMAKE_SOURCE_DIR}/cmake/web_bundle.js ${CORRIX_PAGE_SCRIPTS}
+                ${CMAKE_SOURCE_DIR}/web/page.css)
         list(APPEND CORRIX_PAGES ${name})
-        list(APPEND CORRIX_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${base}.bundle.js)
     else()
         add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
             COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${CMAKE_BINARY_DIR}/${name}

@@ -6,10 +6,13 @@
 #include "platform/pc/vga.h"
 #include "printer/paper.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -84,6 +87,76 @@ constexpr double PAPER_COLUMN_POINTS =
     (PAPER_WIDTH_POINTS - 2.0 * PAPER_LEFT_MARGIN_POINTS) / PAPER_COLUMNS;
 constexpr double PAPER_ROW_POINTS = static_cast<double>(PAPER_HEIGHT_POINTS) / PAPER_ROWS;
 
+// The facts' JSON, written as it goes: the browser's program carries no general JSON library
+// for this one constant text (a tree built from initialiser lists made a large part of the
+// program), and the page reads it with JSON.parse. Strings are the tables' own UTF-8, escaped
+// where JSON asks; numbers are integers, or a double in the fewest digits that read back as it.
+class JsonText {
+  public:
+    void open(char bracket) {
+        comma();
+        text_.push_back(bracket);
+        first_ = true;
+    }
+    void close(char bracket) {
+        text_.push_back(bracket);
+        first_ = false;
+    }
+    void key(const char* name) {
+        text(name);
+        text_.push_back(':');
+        first_ = true;
+    }
+    void text(const char* value) {
+        comma();
+        text_.push_back('"');
+        for (const char* at = value; *at != '\0'; at++) {
+            unsigned char ch = static_cast<unsigned char>(*at);
+            if (ch == '"' || ch == '\\') {
+                text_.push_back('\\');
+                text_.push_back(static_cast<char>(ch));
+            } else if (ch < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+                text_ += escaped;
+            } else {
+                text_.push_back(static_cast<char>(ch));
+            }
+        }
+        text_.push_back('"');
+    }
+    template <typename Whole>
+    requires std::is_integral_v<Whole> || std::is_enum_v<Whole>
+    void field(const char* name, Whole value) {
+        key(name);
+        comma();
+        text_ += std::to_string(static_cast<long long>(value));
+    }
+    void field(const char* name, double value) {
+        key(name);
+        comma();
+        char digits[32];
+        for (int precision = 1; precision <= 17; precision++) {
+            std::snprintf(digits, sizeof digits, "%.*g", precision, value);
+            if (std::strtod(digits, nullptr) == value) {
+                break;
+            }
+        }
+        text_ += digits;
+    }
+    std::string done() { return std::move(text_); }
+
+  private:
+    void comma() {
+        if (!first_) {
+            text_.push_back(',');
+        }
+        first_ = false;
+    }
+    std::string text_;
+    bool first_ = true;
+};
+
 } // namespace
 
 const char* page_screen_kind(FrameMode mode) {
@@ -109,57 +182,91 @@ const char* page_screen_kind(FrameMode mode) {
 }
 
 std::string page_facts_json() {
-    nlohmann::ordered_json legends = nlohmann::ordered_json::object();
-    nlohmann::ordered_json taps = nlohmann::ordered_json::object();
-    nlohmann::ordered_json screens = nlohmann::ordered_json::object();
+    JsonText out;
+    out.open('{');
+    out.key("legends");
+    out.open('{');
     for (const ScreenLegend& screen : LEGENDS) {
-        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+        out.key(screen.kind);
+        out.open('[');
         for (size_t i = 0; i < screen.count; i++) {
-            lines.push_back({screen.lines[i].keys, screen.lines[i].meaning});
-            keys.push_back(screen.lines[i].taps);
+            out.open('[');
+            out.text(screen.lines[i].keys);
+            out.text(screen.lines[i].meaning);
+            out.close(']');
         }
-        legends[screen.kind] = lines;
-        taps[screen.kind] = keys;
-        screens[screen.kind] = screen.screen;
+        out.close(']');
     }
-    nlohmann::ordered_json paper_facts = {
-        {"columns", PAPER_COLUMNS},
-        {"rows", PAPER_ROWS},
-        {"rowBytes", PAPER_ROW_BYTES},
-        {"widthPoints", PAPER_WIDTH_POINTS},
-        {"heightPoints", PAPER_HEIGHT_POINTS},
-        {"leftPoints", PAPER_LEFT_MARGIN_POINTS},
-        {"columnPoints", PAPER_COLUMN_POINTS},
-        {"rowPoints", PAPER_ROW_POINTS},
-    };
-    nlohmann::ordered_json map_facts = {
-        {"pixelsPerCell", MAP_DEFAULT_PPG},
-        {"shapes", {{"rect", SHAPE_RECT}, {"line", SHAPE_LINE}, {"frame", SHAPE_FRAME}}},
-        {"caps", {{"butt", CAP_BUTT}, {"square", CAP_SQUARE}, {"round", CAP_ROUND}}},
-        {"drawing",
-         {{"width", offsetof(MapDrawing, width)},
-          {"height", offsetof(MapDrawing, height)},
-          {"crisp", offsetof(MapDrawing, crisp)},
-          {"count", offsetof(MapDrawing, count)},
-          {"items", offsetof(MapDrawing, items)}}},
-        {"primitive",
-         {{"size", sizeof(MapPrimitive)},
-          {"shape", offsetof(MapPrimitive, shape)},
-          {"cap", offsetof(MapPrimitive, cap)},
-          {"colour", offsetof(MapPrimitive, colour)},
-          {"x1", offsetof(MapPrimitive, x1)},
-          {"y1", offsetof(MapPrimitive, y1)},
-          {"x2", offsetof(MapPrimitive, x2)},
-          {"y2", offsetof(MapPrimitive, y2)},
-          {"width", offsetof(MapPrimitive, width)}}},
-    };
-    nlohmann::ordered_json facts = {{"legends", legends},
-                                    {"taps", taps},
-                                    {"screens", screens},
-                                    {"paper", paper_facts},
-                                    {"map", map_facts}};
-    return facts.dump();
+    out.close('}');
+    out.key("taps");
+    out.open('{');
+    for (const ScreenLegend& screen : LEGENDS) {
+        out.key(screen.kind);
+        out.open('[');
+        for (size_t i = 0; i < screen.count; i++) {
+            out.text(screen.lines[i].taps);
+        }
+        out.close(']');
+    }
+    out.close('}');
+    out.key("screens");
+    out.open('{');
+    for (const ScreenLegend& screen : LEGENDS) {
+        out.key(screen.kind);
+        out.text(screen.screen);
+    }
+    out.close('}');
+
+    out.key("paper");
+    out.open('{');
+    out.field("columns", PAPER_COLUMNS);
+    out.field("rows", PAPER_ROWS);
+    out.field("rowBytes", PAPER_ROW_BYTES);
+    out.field("widthPoints", PAPER_WIDTH_POINTS);
+    out.field("heightPoints", PAPER_HEIGHT_POINTS);
+    out.field("leftPoints", PAPER_LEFT_MARGIN_POINTS);
+    out.field("columnPoints", PAPER_COLUMN_POINTS);
+    out.field("rowPoints", PAPER_ROW_POINTS);
+    out.close('}');
+
+    out.key("map");
+    out.open('{');
+    out.field("pixelsPerCell", MAP_DEFAULT_PPG);
+    out.key("shapes");
+    out.open('{');
+    out.field("rect", SHAPE_RECT);
+    out.field("line", SHAPE_LINE);
+    out.field("frame", SHAPE_FRAME);
+    out.close('}');
+    out.key("caps");
+    out.open('{');
+    out.field("butt", CAP_BUTT);
+    out.field("square", CAP_SQUARE);
+    out.field("round", CAP_ROUND);
+    out.close('}');
+    out.key("drawing");
+    out.open('{');
+    out.field("width", offsetof(MapDrawing, width));
+    out.field("height", offsetof(MapDrawing, height));
+    out.field("crisp", offsetof(MapDrawing, crisp));
+    out.field("count", offsetof(MapDrawing, count));
+    out.field("items", offsetof(MapDrawing, items));
+    out.close('}');
+    out.key("primitive");
+    out.open('{');
+    out.field("size", sizeof(MapPrimitive));
+    out.field("shape", offsetof(MapPrimitive, shape));
+    out.field("cap", offsetof(MapPrimitive, cap));
+    out.field("colour", offsetof(MapPrimitive, colour));
+    out.field("x1", offsetof(MapPrimitive, x1));
+    out.field("y1", offsetof(MapPrimitive, y1));
+    out.field("x2", offsetof(MapPrimitive, x2));
+    out.field("y2", offsetof(MapPrimitive, y2));
+    out.field("width", offsetof(MapPrimitive, width));
+    out.close('}');
+    out.close('}');
+    out.close('}');
+    return out.done();
 }
 
 std::string page_download_base(const char* file_name) {

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "maps/drawing.h"
 #include "page/page_facts.h"
 #include "platform/host/web/web_keys.h"
 
 #include <cctype>
+#include <cstddef>
 #include <sstream>
 
 namespace {
@@ -86,6 +88,33 @@ TEST(PageFacts, TouchButtonsTypeTheLegendsKeys) {
     // The edit mode's moves are all of its movement keys.
     EXPECT_EQ(facts["taps"]["edit"][0],
               "ArrowUp ArrowDown ArrowLeft ArrowRight Home End PageUp PageDown");
+}
+
+// The paper's geometry and the map drawing's layout as a JSON parser reads them: the print line
+// is 8 inches (576 points) over 480 dot columns, the paper moves a point a dot row, and the
+// drawing's fields lie where the compiler put them.
+TEST(PageFacts, PaperAndMapLayoutReadBackExactly) {
+    nlohmann::json facts = nlohmann::json::parse(page_facts_json());
+    const nlohmann::json& paper = facts["paper"];
+    EXPECT_EQ(paper["columns"], 480);
+    EXPECT_EQ(paper["rows"], 792);
+    EXPECT_EQ(paper["rowBytes"], 60);
+    EXPECT_EQ(paper["widthPoints"], 612);
+    EXPECT_EQ(paper["heightPoints"], 792);
+    EXPECT_EQ(paper["leftPoints"], 18);
+    EXPECT_EQ(paper["columnPoints"].get<double>(), 576.0 / 480.0);
+    EXPECT_EQ(paper["rowPoints"].get<double>(), 1.0);
+    const nlohmann::json& map = facts["map"];
+    EXPECT_EQ(map["pixelsPerCell"], MAP_DEFAULT_PPG);
+    EXPECT_EQ(map["shapes"], nlohmann::json({{"rect", 0}, {"line", 1}, {"frame", 2}}));
+    EXPECT_EQ(map["caps"], nlohmann::json({{"butt", 0}, {"square", 1}, {"round", 2}}));
+    EXPECT_EQ(map["drawing"]["items"], offsetof(MapDrawing, items));
+    EXPECT_EQ(map["drawing"]["count"], offsetof(MapDrawing, count));
+    EXPECT_EQ(map["primitive"]["size"], sizeof(MapPrimitive));
+    EXPECT_EQ(map["primitive"]["colour"], offsetof(MapPrimitive, colour));
+    EXPECT_EQ(map["primitive"]["width"], offsetof(MapPrimitive, width));
+    // The one character past ASCII in the legends comes through as itself.
+    EXPECT_EQ(facts["legends"]["angle"][0][0], "0 \u2026 90, Enter");
 }
 
 TEST(PageFacts, DownloadsAreNamedAfterTheMazeFile) {

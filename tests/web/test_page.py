@@ -1442,10 +1442,12 @@ def test_offline_after_one_visit(case):
             assert len(exported['cells']) == saved.count(b'\n'), (len(exported['cells']),
                                                                   saved.count(b'\n'))
 
-    # A new build: another page script (the page's own scripts come as one), and the worker
-    # made again from the files.
-    with open(os.path.join(site, 'index.bundle.js'), 'a') as f:
-        f.write('\nwindow.corrixNewBuild = true;\n')
+    # A new build: another line of the page's script (the page carries its own scripts), and
+    # the worker made again from the files.
+    with open(os.path.join(site, 'index.html')) as f:
+        page = f.read()
+    with open(os.path.join(site, 'index.html'), 'w') as f:
+        f.write(page.replace('</body>', '<script>window.corrixNewBuild = true;</script>\n</body>'))
     subprocess.run(['node', os.path.join(case.env.source, 'cmake', 'web_offline.js'), site,
                     os.path.join(case.env.source, 'web', 'sw.js.in'), 'index.html',
                     'walk.html'], check=True, timeout=60)
