@@ -97,9 +97,27 @@ const pageFolder = (function () {
     return String((error && error.message) || error || 'unknown');
   }
 
+  // Every stored entry of the folder's database.
+  function storedEntries() {
+    return promised((done) => idbfs().getDB(FOLDER, done)).then(readStored);
+  }
+
+  // The stored entries asked for before the folder is mounted: from the moment the program's
+  // script has run (its file system is there) while its code is still on the way, so that its
+  // start finds them read instead of waiting for the database then.
+  let early = null;
+  function readSoon() {
+    if (early === null) {
+      early = storedEntries();
+      early.catch(() => {}); // said by the mount, which waits for it
+    }
+  }
+
+  // The folder's files from the stored entries (those asked for early, once, or read now).
   async function readIn() {
-    const remote = await promised((done) => idbfs().getRemoteSet(mountOf(), done));
-    const entries = await readStored(remote.db);
+    const asked = early;
+    early = false;
+    const entries = await (asked || storedEntries());
     entries.sort((a, b) => String(a.key) < String(b.key) ? -1 : String(a.key) > String(b.key) ? 1 : 0);
     unreadable = [];
     known = new Set();
@@ -292,6 +310,7 @@ const pageFolder = (function () {
   }
 
   return {
+    readSoon: readSoon,
     mount: mount,
     names: names,
     signature: signature,

@@ -9,6 +9,15 @@
 function pageStart(name, own) {
   pageWaits.onWait(own.onWait || (() => {}));
   pageOffline.keep();
+  // The program's script has run when its element has loaded: the folder's stored files are
+  // asked for then, while the program's code is still on the way.
+  document.addEventListener('load', (event) => {
+    const script = event.target;
+    if (script instanceof HTMLScriptElement && script.src !== '' &&
+        new URL(script.src).pathname.endsWith('/' + name + '.js')) {
+      pageFolder.readSoon();
+    }
+  }, true);
 
   const page = {
     present: pageScreen.present,
