@@ -180,9 +180,8 @@ def main():
         browser.close()
         server.close()
     program_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js'])
-    # The page loads its own scripts as one (index.bundle.js, made by the build).
-    page_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js', 'page.css', 'index.html',
-                                  'index.bundle.js'])
+    # The built page carries its own scripts and style sheet.
+    page_bytes = gzipped(folder, ['corrix.wasm', 'corrix.js', 'index.html'])
 
     rows = [
         ('first frame after navigation (local server)', '<= 300 ms', '%.1f ms' % frame_ms,
