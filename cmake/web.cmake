@@ -153,6 +153,8 @@ foreach(page_file ${CORRIX_PAGE_FILES})
                 ${CMAKE_SOURCE_DIR}/cmake/web_bundle.js ${CORRIX_PAGE_SCRIPTS}
                 ${CMAKE_SOURCE_DIR}/web/page.css)
         list(APPEND CORRIX_PAGES ${name})
+    elseif(name MATCHES "\\.(js|css)$")
+        continue() # written into the pages that load them
     else()
         add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
             COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${CMAKE_BINARY_DIR}/${name}
