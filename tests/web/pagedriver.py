@@ -118,6 +118,13 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        # A browser that navigates away while a file is still coming closes the connection:
+        # a web server's everyday event, not a fault to print a traceback for.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
 
 class StaticServer:
     """build-web/ on 127.0.0.1 at a free port; the tests forbid caching, so that each page
