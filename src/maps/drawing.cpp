@@ -682,14 +682,19 @@ void draw_key(const MapKey* key, const KeyLayout& k, double left, const Inks& in
     d->key_y1 = top;
     d->key_x2 = left + k.width;
     d->key_y2 = top + k.height;
+    d->key_entries = key->entry_count;
+    d->key_rows = k.rows;
+    d->key_columns = k.columns;
+    d->key_row = LEGEND_ROW;
+    d->key_column = k.column_width;
     add(d, KIND_KEY, SHAPE_FRAME, CAP_BUTT, inks.legend_words, left, top, left + k.width,
         top + k.height, inks.legend_line);
     char words[sizeof(MapText::text)];
     for (int16_t e = 0; e < key->entry_count; e++) {
         const MapLabel& l = key->labels[key->entries[e]];
         snprintf(words, sizeof words, "%d %s", l.keyed, l.text);
-        double x = left + LEGEND_PAD + (e / k.rows) * k.column_width;
-        double y = top + LEGEND_PAD + (e % k.rows + 0.5) * LEGEND_ROW;
+        double x = left + LEGEND_PAD + (e / d->key_rows) * d->key_column;
+        double y = top + LEGEND_PAD + (e % d->key_rows + 0.5) * d->key_row;
         text(d, KIND_KEY, TEXT_LEFT, inks.legend_words, x, y, LEGEND_TEXT,
              k.column_width - LEGEND_PAD / 2, words);
     }
@@ -890,6 +895,8 @@ void map_draw(const MapMaze* maze, const MapFrame* frame, const MapDrawOptions* 
     }
     drawing->key_first = drawing->count;
     drawing->key_x1 = drawing->key_y1 = drawing->key_x2 = drawing->key_y2 = 0.0;
+    drawing->key_entries = drawing->key_rows = drawing->key_columns = 0;
+    drawing->key_row = drawing->key_column = 0.0;
     if (room_key.columns > 0) {
         draw_key(key, room_key, key_left, inks, drawing);
     }

@@ -143,6 +143,16 @@ struct MapDrawing {
     double key_y1;
     double key_x2;
     double key_y2;
+    // The key's entries, a line each in the key's order: its frame is its first primitive,
+    // then each entry's text. Entry e stands in column e / key_rows, row e % key_rows, the
+    // rows key_row apart and the columns key_column; the frame holds key_columns columns of
+    // key_rows, and is key_column narrower for each column fewer, key_row lower for each
+    // row fewer.
+    int16_t key_entries;
+    int16_t key_rows;
+    int16_t key_columns;
+    double key_row;
+    double key_column;
 };
 
 struct MapDrawOptions {

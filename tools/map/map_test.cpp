@@ -29,6 +29,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -2096,6 +2097,229 @@ TEST_F(MapToolTest, ARoomKeyListsTheLabelsByNumber) {
         ProcessRun text = spawn("pdftotext", {"-f", number, "-l", number, "tiled.pdf", "-"});
         EXPECT_EQ(text.out.find("Entry") != std::string::npos, page == 2) << text.out;
         EXPECT_EQ(text.out.find("Assembly") != std::string::npos, page == 1) << text.out;
+    }
+}
+
+// The words pdftotext -bbox finds on each page, with their boxes (points, y down).
+struct PdfWord {
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+    std::string text;
+};
+struct PdfPage {
+    double width = 0;
+    double height = 0;
+    std::vector<PdfWord> words;
+};
+
+std::vector<PdfPage> pdf_pages(const std::string& bbox) {
+    std::vector<PdfPage> pages;
+    std::istringstream in(bbox);
+    std::string line;
+    while (std::getline(in, line)) {
+        PdfPage page;
+        PdfWord w;
+        int at = 0;
+        if (sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\"", &page.width,
+                   &page.height) == 2) {
+            pages.push_back(page);
+        } else if (sscanf(line.c_str(),
+                          " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.x1,
+                          &w.y1, &w.x2, &w.y2, &at) == 4 &&
+                   at > 0 && !pages.empty()) {
+            size_t end = line.find("</word>", static_cast<size_t>(at));
+            w.text = line.substr(static_cast<size_t>(at), end - static_cast<size_t>(at));
+            pages.back().words.push_back(w);
+        }
+    }
+    return pages;
+}
+
+// A tiled PDF's room key on its sheets, read back by pdftotext: every entry once and whole
+// (its number and its text on one line, inside the sheet's printed area, 36 points in from
+// each edge), in order down each column, the columns left to right and the sheets one after
+// another; its words at 9 to 11 points. pdftotext's boxes reach from the face's ascent to its
+// descent, so a word's size is its box's height over that of the sheet's 10-point heading,
+// times 10. A key that fits one sheet at 9 points keeps to one, headed "Key"; a longer one
+// goes on over as many as it needs, headed "Key, sheet N of M", each but the last filled
+// down to within two rows of its printed area's foot. 500 entries at 9 points cannot share
+// one A4 sheet: a row is 17.5 points (0.7 of a cell for words 0.36 of one) and "500 room500"
+// 6.74 ems, 60 points, wide, 525000 square points in all against the printed area's 523 x
+// 752 under its heading. The key's sheets come after the assembly sheet (where there is one,
+// not with a single sheet of map) and before the map's, which the same export without --key
+// prints alone.
+TEST_F(MapToolTest, ALongKeyGoesOnOverAsManySheetsAsItNeeds) {
+    // A 25 x 20 room, every cell labelled in reading order, so that --key numbers them as the
+    // labels' texts do: "room1" in (0,0) is 1, "room26" in (0,1) is 26.
+    std::vector<std::array<int, 6>> cells;
+    for (int y = 0; y < 20; y++) {
+        for (int x = 0; x < 25; x++) {
+            cells.push_back(
+                {x, y, y == 0 ? 1 : 4, x == 24 ? 1 : 4, y == 19 ? 1 : 4, x == 0 ? 1 : 4});
+        }
+    }
+    dir.write("room.dat", maze_file(cells));
+    struct Case {
+        int labels;
+        std::vector<std::string> options;
+        bool one_sheet;
+        double smallest;  // points
+        size_t widen = 0; // the labels' texts made this many W's longer
+    };
+    const Case cases[] = {
+        {5, {"--cell=1in"}, true, 9.0},
+        {40, {"--cell=1in"}, true, 9.0},
+        {100, {"--cell=1in"}, true, 9.0},
+        // The whole grid is 45 rows high, so the key beside it stands in columns of 62, too
+        // high for a sheet at 9 points: it is laid out anew.
+        {100, {"--cell=1in", "--whole"}, true, 9.0},
+        {500, {"--cell=1in"}, false, 9.0},
+        {500, {"--cell=1in", "--whole", "--paper=letter"}, false, 9.0},
+        {500, {"--sheets=1x1"}, false, 9.0},
+        // Entries of 63 bytes, mostly W: a single one fits an A4 sheet's width only below 9
+        // points, and is set as large as it fits, none cut.
+        {300, {"--cell=1in"}, false, 0.0, 60},
+    };
+    for (const Case& c : cases) {
+        std::string trace = std::to_string(c.labels);
+        for (const std::string& option : c.options) {
+            trace += " " + option;
+        }
+        SCOPED_TRACE(trace);
+        std::string labels;
+        for (int n = 1; n <= c.labels; n++) {
+            std::string text = "room" + std::to_string(n) + std::string(c.widen, 'W');
+            labels += std::to_string((n - 1) % 25) + "," + std::to_string((n - 1) / 25) + " " +
+                      text.substr(0, 63) + "\n";
+        }
+        dir.write("labels.txt", labels);
+        std::vector<std::string> args = {"export", "room.dat", "keyed.pdf", "--labels=labels.txt",
+                                         "--key"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ProcessRun o = map(args);
+        ASSERT_EQ(o.exit_code, 0) << o.err;
+        args[2] = "plain.pdf";
+        args.erase(args.begin() + 3, args.begin() + 5);
+        ASSERT_EQ(map(args).exit_code, 0);
+        ProcessRun text = spawn("pdftotext", {"-bbox", "keyed.pdf", "-"});
+        ProcessRun plain = spawn("pdftotext", {"-bbox", "plain.pdf", "-"});
+        ASSERT_EQ(text.exit_code, 0) << text.err;
+        std::vector<PdfPage> pages = pdf_pages(text.out);
+        size_t map_sheets = pdf_pages(plain.out).size();
+        ASSERT_GT(pages.size(), map_sheets);
+        size_t key_sheets = pages.size() - map_sheets;
+        // An assembly sheet comes first where the map takes more than one sheet.
+        size_t first = map_sheets > 1 ? 1 : 0;
+        EXPECT_EQ(key_sheets == 1, c.one_sheet) << key_sheets;
+        ProcessRun info = spawn("pdfinfo", {"keyed.pdf"});
+        EXPECT_NE(info.out.find("Pages:           " + std::to_string(pages.size()) + "\n"),
+                  std::string::npos)
+            << info.out;
+
+        std::vector<int> order; // the entries' numbers, as a reader meets them
+        for (size_t k = 0; k < key_sheets; k++) {
+            SCOPED_TRACE("key sheet " + std::to_string(k + 1));
+            const PdfPage& page = pages[first + k];
+            // The heading, and the entries: a text "roomN..." and its number N just left of it
+            // on its line.
+            std::string heading;
+            double heading_height = 0;
+            struct Entry {
+                double x; // the number's left end
+                double y;
+                double bottom;
+                int number;
+            };
+            std::vector<Entry> entries;
+            double lowest = 0;
+            std::vector<std::string> cut; // words reaching past the printed area
+            double smallest = 100;        // points
+            double largest = 0;
+            for (const PdfWord& w : page.words) {
+                if (w.y2 < 36 + 18) {
+                    heading += (heading.empty() ? "" : " ") + w.text;
+                    heading_height = std::fmax(heading_height, w.y2 - w.y1);
+                }
+            }
+            std::string expected_heading =
+                key_sheets == 1
+                    ? "Key"
+                    : "Key, sheet " + std::to_string(k + 1) + " of " + std::to_string(key_sheets);
+            EXPECT_EQ(heading, expected_heading);
+            ASSERT_GT(heading_height, 0);
+            for (const PdfWord& w : page.words) {
+                if (w.y2 < 36 + 18) {
+                    continue;
+                }
+                if (w.x1 < 36 || w.x2 > page.width - 36 || w.y2 > page.height - 36) {
+                    cut.push_back(w.text);
+                }
+                double size = 10 * (w.y2 - w.y1) / heading_height;
+                smallest = std::fmin(smallest, size);
+                largest = std::fmax(largest, size);
+                if (w.text.rfind("room", 0) != 0) {
+                    continue;
+                }
+                int n = std::atoi(w.text.c_str() + 4);
+                const PdfWord* number = nullptr;
+                for (const PdfWord& v : page.words) {
+                    if (std::fabs(v.y1 - w.y1) < 0.5 && v.x2 <= w.x1 &&
+                        (number == nullptr || v.x2 > number->x2)) {
+                        number = &v;
+                    }
+                }
+                ASSERT_NE(number, nullptr) << w.text;
+                EXPECT_EQ(number->text, std::to_string(n));
+                entries.push_back({number->x1, w.y1, w.y2, n});
+                lowest = std::fmax(lowest, w.y2);
+            }
+            EXPECT_EQ(cut, std::vector<std::string>{});
+            EXPECT_GE(smallest, c.smallest - 0.01);
+            EXPECT_LE(largest, 11.01);
+            // Down each column, the columns from the left (a column's numbers all start where
+            // it does).
+            std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                if (std::fabs(a.x - b.x) > 0.01) {
+                    return a.x < b.x;
+                }
+                return a.y < b.y;
+            });
+            double pitch = 0;
+            std::vector<int> overlapping; // entries whose line runs into the one above
+            for (size_t e = 0; e < entries.size(); e++) {
+                order.push_back(entries[e].number);
+                if (e > 0 && std::fabs(entries[e].x - entries[e - 1].x) < 0.01) {
+                    if (entries[e].y < entries[e - 1].bottom) {
+                        overlapping.push_back(entries[e].number);
+                    }
+                    pitch = std::fmax(pitch, entries[e].y - entries[e - 1].y);
+                }
+            }
+            EXPECT_EQ(overlapping, std::vector<int>{});
+            if (k + 1 < key_sheets) {
+                EXPECT_GT(lowest, page.height - 36 - 2 * pitch) << "a sheet left part empty";
+            }
+        }
+        std::vector<int> all(static_cast<size_t>(c.labels));
+        std::iota(all.begin(), all.end(), 1);
+        EXPECT_EQ(order, all);
+        // The map's sheets follow the key's, labelled as without it.
+        std::vector<PdfPage> alone = pdf_pages(plain.out);
+        auto label = [](const PdfPage& page) {
+            std::string words;
+            for (const PdfWord& w : page.words) {
+                if (w.y1 > page.height - 36) {
+                    words += w.text + " ";
+                }
+            }
+            return words;
+        };
+        for (size_t m = first; m < map_sheets; m++) {
+            EXPECT_NE(label(alone[m]), "");
+            EXPECT_EQ(label(pages[m + key_sheets]), label(alone[m])) << "sheet " << m + 1;
+        }
     }
 }
 

@@ -78,7 +78,7 @@ void export_help(FILE* to) {
             "                   a text that would be set smaller than a third of a cell\n"
             "                   goes to the key beside the map, its number in the cell\n"
             "  --key            a room key: every label a number in its cell, the texts\n"
-            "                   listed beside the map (a tiled PDF: on a sheet of its own)\n"
+            "                   listed beside the map (a tiled PDF: on sheets of its own)\n"
             "  --player         the players' copy: no labels, numbers, route or key\n"
             "  --number=dead-ends|junctions  number those cells 1, 2, ... row by row\n"
             "  --legend         a key beside the map, with a scale bar when the length of\n"

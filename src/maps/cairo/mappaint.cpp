@@ -2,6 +2,7 @@
 // and the PDF (mappdf.cpp) use.
 #include "maps/cairo/mappaint.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,9 +49,68 @@ bool outside(const MapPrimitive& p, double scale, const Paintable& a) {
 
 namespace {
 
+// One primitive; text is its words when it is a text.
+void paint_primitive(cairo_t* cr, const MapPrimitive& p, double scale, const char* text) {
+    set_colour(cr, p.colour);
+    double x1 = p.x1 * scale;
+    double y1 = p.y1 * scale;
+    double x2 = p.x2 * scale;
+    double y2 = p.y2 * scale;
+    switch (p.shape) {
+    case SHAPE_RECT:
+        cairo_rectangle(cr, std::fmin(x1, x2), std::fmin(y1, y2), std::fabs(x2 - x1),
+                        std::fabs(y2 - y1));
+        cairo_fill(cr);
+        break;
+    case SHAPE_FRAME:
+        cairo_set_line_width(cr, p.width * scale);
+        cairo_rectangle(cr, std::fmin(x1, x2), std::fmin(y1, y2), std::fabs(x2 - x1),
+                        std::fabs(y2 - y1));
+        cairo_stroke(cr);
+        break;
+    case SHAPE_DISC:
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x1, y1, x2, 0, 2 * M_PI);
+        cairo_fill(cr);
+        break;
+    case SHAPE_RING:
+        cairo_set_line_width(cr, p.width * scale);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x1, y1, x2, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        break;
+    case SHAPE_TEXT: {
+        // Set at its height, shrunk where the font sets it wider than it may be.
+        double size = p.width * scale;
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text, &extents);
+        if (extents.x_advance > x2 && extents.x_advance > 0) {
+            size *= x2 / extents.x_advance;
+            cairo_set_font_size(cr, size);
+            cairo_text_extents(cr, text, &extents);
+        }
+        double left = p.cap == TEXT_LEFT ? x1 : x1 - extents.x_advance / 2;
+        cairo_move_to(cr, left, y1 + TEXT_BASELINE * size);
+        cairo_show_text(cr, text);
+        cairo_new_path(cr);
+        break;
+    }
+    default:
+        cairo_set_line_width(cr, p.width * scale);
+        cairo_set_line_cap(cr, cap(p.cap));
+        cairo_move_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        cairo_stroke(cr);
+        break;
+    }
+}
+
 // The primitives first .. count - 1 of the drawing (and the texts among them).
 void paint_items(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t first,
                  int32_t count) {
+    count = std::min(count, drawing->count);
     cairo_save(cr);
     if (drawing->crisp) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -69,66 +129,13 @@ void paint_items(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t f
     }
     for (int32_t i = first; i < count; i++) {
         const MapPrimitive& p = drawing->items[i];
-        if (outside(p, scale, area)) {
-            continue;
-        }
-        set_colour(cr, p.colour);
-        double x1 = p.x1 * scale;
-        double y1 = p.y1 * scale;
-        double x2 = p.x2 * scale;
-        double y2 = p.y2 * scale;
-        switch (p.shape) {
-        case SHAPE_RECT:
-            cairo_rectangle(cr, std::fmin(x1, x2), std::fmin(y1, y2), std::fabs(x2 - x1),
-                            std::fabs(y2 - y1));
-            cairo_fill(cr);
-            break;
-        case SHAPE_FRAME:
-            cairo_set_line_width(cr, p.width * scale);
-            cairo_rectangle(cr, std::fmin(x1, x2), std::fmin(y1, y2), std::fabs(x2 - x1),
-                            std::fabs(y2 - y1));
-            cairo_stroke(cr);
-            break;
-        case SHAPE_DISC:
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, x1, y1, x2, 0, 2 * M_PI);
-            cairo_fill(cr);
-            break;
-        case SHAPE_RING:
-            cairo_set_line_width(cr, p.width * scale);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, x1, y1, x2, 0, 2 * M_PI);
-            cairo_stroke(cr);
-            break;
-        case SHAPE_TEXT: {
-            // Set at its height, shrunk where the font sets it wider than it may be.
-            const char* text =
-                next_text < drawing->text_count ? drawing->texts[next_text].text : "";
+        const char* text = "";
+        if (p.shape == SHAPE_TEXT) {
+            text = next_text < drawing->text_count ? drawing->texts[next_text].text : "";
             next_text++;
-            double size = p.width * scale;
-            cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                                   CAIRO_FONT_WEIGHT_NORMAL);
-            cairo_set_font_size(cr, size);
-            cairo_text_extents_t extents;
-            cairo_text_extents(cr, text, &extents);
-            if (extents.x_advance > x2 && extents.x_advance > 0) {
-                size *= x2 / extents.x_advance;
-                cairo_set_font_size(cr, size);
-                cairo_text_extents(cr, text, &extents);
-            }
-            double left = p.cap == TEXT_LEFT ? x1 : x1 - extents.x_advance / 2;
-            cairo_move_to(cr, left, y1 + TEXT_BASELINE * size);
-            cairo_show_text(cr, text);
-            cairo_new_path(cr);
-            break;
         }
-        default:
-            cairo_set_line_width(cr, p.width * scale);
-            cairo_set_line_cap(cr, cap(p.cap));
-            cairo_move_to(cr, x1, y1);
-            cairo_line_to(cr, x2, y2);
-            cairo_stroke(cr);
-            break;
+        if (!outside(p, scale, area)) {
+            paint_primitive(cr, p, scale, text);
         }
     }
     cairo_restore(cr);
@@ -150,4 +157,27 @@ void map_paint_legend(cairo_t* cr, const MapDrawing* drawing, double scale) {
 
 void map_paint_key(cairo_t* cr, const MapDrawing* drawing, double scale) {
     paint_items(cr, drawing, scale, drawing->key_first, drawing->count);
+}
+
+void map_paint_key_entries(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t first,
+                           int32_t count) {
+    int32_t from = drawing->key_first + 1 + first;
+    paint_items(cr, drawing, scale, from, from + count);
+}
+
+void map_paint_key_frame(cairo_t* cr, const MapDrawing* drawing, double scale, int16_t columns,
+                         int16_t rows) {
+    if (drawing->key_first >= drawing->count) {
+        return;
+    }
+    MapPrimitive frame = drawing->items[drawing->key_first];
+    frame.x2 = drawing->key_x2 - (drawing->key_columns - columns) * drawing->key_column;
+    frame.y2 = drawing->key_y2 - (drawing->key_rows - rows) * drawing->key_row;
+    cairo_save(cr);
+    if (drawing->crisp) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    }
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    paint_primitive(cr, frame, scale, "");
+    cairo_restore(cr);
 }

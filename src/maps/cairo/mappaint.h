@@ -16,6 +16,14 @@ void map_paint(cairo_t* cr, const MapDrawing* drawing, double scale);
 void map_paint_map(cairo_t* cr, const MapDrawing* drawing, double scale);
 void map_paint_legend(cairo_t* cr, const MapDrawing* drawing, double scale);
 void map_paint_key(cairo_t* cr, const MapDrawing* drawing, double scale);
+// Parts of the room key, where it is laid out anew (a tiled PDF's key sheets): the texts of
+// its entries first .. first + count - 1 alone, where the drawing has them; and its frame
+// with its top-left corner where the drawing has it, as large as holds `columns` columns of
+// `rows` entries.
+void map_paint_key_entries(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t first,
+                           int32_t count);
+void map_paint_key_frame(cairo_t* cr, const MapDrawing* drawing, double scale, int16_t columns,
+                         int16_t rows);
 
 // The picture at ppg pixels a cell; with a cell length (points, > 0) the file says its
 // resolution, so that it prints at that length a cell. False when cairo or the stream failed.

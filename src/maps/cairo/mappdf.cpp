@@ -4,6 +4,7 @@
 
 #include "maps/cairo/mappaint.h"
 
+#include <algorithm>
 #include <cairo-pdf.h>
 #include <cmath>
 #include <string>
@@ -42,6 +43,9 @@ void words(cairo_t* cr, double x, double y, double size, const std::string& text
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, text.c_str());
 }
+
+// The room a sheet's heading takes above what the sheet shows, points.
+constexpr double HEADING_ROOM = 18.0;
 
 // The smallest scale (points a cell) at which the legend's words can be read on paper: 8
 // points high.
@@ -123,22 +127,129 @@ Placed place(cairo_t* cr, const MapDrawing* d, double ax, double ay, double aw, 
     return p;
 }
 
-// The sheet of a tiled map's room key, after the assembly sheet: the key alone, at a size its
-// words read well at, or smaller where it would not fit.
-void key_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
-    constexpr double KEY_READING = 11.0 / 0.36; // points a cell: 11-point words
-    double top = MAP_SHEET_MARGIN + 18.0;
+// The room key's words on a tiled map's key sheets: 11 points reads well, and a key shrinks
+// below that only to stay on one sheet. It never goes below 9 points, the smallest type
+// printed for reading at arm's length (a timetable's, a map's own small print; the sheets'
+// labels here): a longer key is laid out anew over as many sheets as it needs.
+constexpr double KEY_READING = 11.0; // points
+constexpr double KEY_SMALLEST = 9.0;
+
+// The key's words' height, in cells: its entries' texts are the primitives after its frame.
+double key_words(const MapDrawing* d) {
+    return d->items[d->key_first + 1].width;
+}
+
+// A long key laid out on its sheets at `scale` points a cell: as many of the drawing's columns
+// across as a sheet's printed area holds under its heading, each as many entries down as it
+// holds, and the sheets that takes.
+struct KeyFlow {
+    double scale;
+    int16_t columns;
+    int16_t rows;
+    int16_t sheets;
+};
+
+KeyFlow key_flow(const MapDrawing* d, const MapSheetPlan* p, double scale) {
+    // Past the frame as the drawing has it, a column more for each key_column of room, a row
+    // more for each key_row (the slack: a layout that fits exactly, computed a hair over).
+    constexpr double SLACK = 1e-9;
+    double room_w = p->printable_w / scale - (d->key_x2 - d->key_x1);
+    double room_h = (p->printable_h - HEADING_ROOM) / scale - (d->key_y2 - d->key_y1);
+    double columns = d->key_columns + std::floor(room_w / d->key_column + SLACK);
+    double rows = d->key_rows + std::floor(room_h / d->key_row + SLACK);
+    KeyFlow f{scale, 1, 1, 0};
+    f.columns = static_cast<int16_t>(std::clamp(columns, 1.0, double(d->key_entries)));
+    f.rows = static_cast<int16_t>(std::clamp(rows, 1.0, double(d->key_entries)));
+    int32_t per_sheet = int32_t{f.columns} * f.rows;
+    f.sheets = static_cast<int16_t>((d->key_entries + per_sheet - 1) / per_sheet);
+    return f;
+}
+
+// The layout of a long key: at the largest size up to the reading size that takes no more
+// sheets than the smallest size does. The smallest is KEY_SMALLEST; where a single entry would
+// not fit a sheet at that (a label of 63 wide letters), it is the size the entry just fits at,
+// and no size is larger.
+KeyFlow long_key(const MapDrawing* d, const MapSheetPlan* p) {
+    double em = key_words(d);
+    double one_w = d->key_x2 - d->key_x1 - (d->key_columns - 1) * d->key_column;
+    double one_h = d->key_y2 - d->key_y1 - (d->key_rows - 1) * d->key_row;
+    double fits_one = std::fmin(p->printable_w / one_w, (p->printable_h - HEADING_ROOM) / one_h);
+    KeyFlow low = key_flow(d, p, std::fmin(KEY_SMALLEST / em, fits_one));
+    KeyFlow high = key_flow(d, p, std::fmin(KEY_READING / em, fits_one));
+    int16_t sheets = low.sheets;
+    if (high.sheets <= sheets) {
+        return high;
+    }
+    // The sheets a size takes grow with it: halve the range between a size that takes no more
+    // than the smallest's and one that takes more.
+    for (int16_t step = 0; step < 40; step++) {
+        KeyFlow middle = key_flow(d, p, (low.scale + high.scale) / 2);
+        (middle.sheets <= sheets ? low : high) = middle;
+    }
+    return low;
+}
+
+// Sheet `sheet` of a long key: the entries it holds, in columns of `rows` (fewer on the last
+// sheet, as many down each column as share its entries out evenly), each run of entries that
+// stands together in one column of the drawing and of the sheet moved there at once.
+void long_key_sheet(cairo_t* cr, const MapDrawing* d, const KeyFlow& f, int16_t sheet) {
+    int32_t per_sheet = int32_t{f.columns} * f.rows;
+    int32_t first = sheet * per_sheet;
+    int32_t count = std::min(per_sheet, d->key_entries - first);
+    auto columns = static_cast<int16_t>((count + f.rows - 1) / f.rows);
+    auto rows = static_cast<int16_t>((count + columns - 1) / columns);
+    double s = f.scale;
+    cairo_save(cr);
+    cairo_translate(cr, MAP_SHEET_MARGIN - d->key_x1 * s,
+                    MAP_SHEET_MARGIN + HEADING_ROOM - d->key_y1 * s);
+    map_paint_key_frame(cr, d, s, columns, rows);
+    for (int32_t e = first; e < first + count;) {
+        int32_t slot = e - first;
+        int32_t end = std::min({first + count, first + (slot / rows + 1) * rows,
+                                (e / d->key_rows + 1) * int32_t{d->key_rows}});
+        double dx = (slot / rows - e / d->key_rows) * d->key_column;
+        double dy = (slot % rows - e % d->key_rows) * d->key_row;
+        cairo_save(cr);
+        cairo_translate(cr, dx * s, dy * s);
+        map_paint_key_entries(cr, d, s, e, end - e);
+        cairo_restore(cr);
+        e = end;
+    }
+    cairo_restore(cr);
+}
+
+// The sheets of a tiled map's room key, after the assembly sheet: the key alone on one sheet
+// as the drawing lays it out, at a size its words read well at, or smaller where it would not
+// fit; or, where they would have to be smaller than KEY_SMALLEST for that, the key's entries
+// laid out anew over as many sheets as they need, split between entries, each sheet headed
+// with its number ("Key, sheet 2 of 3").
+void key_sheets(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
+    double em = key_words(d);
     double lw = d->key_x2 - d->key_x1;
     double lh = d->key_y2 - d->key_y1;
-    double scale =
-        std::fmin(KEY_READING, std::fmin(p->printable_w / lw, (p->printable_h - 18.0) / lh));
-    cairo_save(cr);
-    cairo_translate(cr, MAP_SHEET_MARGIN - d->key_x1 * scale, top - d->key_y1 * scale);
-    map_paint_key(cr, d, scale);
-    cairo_restore(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, "Key");
-    cairo_show_page(cr);
+    double scale = std::fmin(KEY_READING / em,
+                             std::fmin(p->printable_w / lw, (p->printable_h - HEADING_ROOM) / lh));
+    if (scale >= KEY_SMALLEST / em) {
+        cairo_save(cr);
+        cairo_translate(cr, MAP_SHEET_MARGIN - d->key_x1 * scale,
+                        MAP_SHEET_MARGIN + HEADING_ROOM - d->key_y1 * scale);
+        map_paint_key(cr, d, scale);
+        cairo_restore(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, "Key");
+        cairo_show_page(cr);
+        return;
+    }
+    KeyFlow f = long_key(d, p);
+    for (int16_t sheet = 0; sheet < f.sheets; sheet++) {
+        long_key_sheet(cr, d, f, sheet);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        std::string heading = f.sheets == 1 ? std::string("Key")
+                                            : "Key, sheet " + std::to_string(sheet + 1) + " of " +
+                                                  std::to_string(f.sheets);
+        words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, heading);
+        cairo_show_page(cr);
+    }
 }
 
 // The first page of a tiled map: the whole drawing (the legend too, not the key) fitted to the
@@ -146,8 +257,8 @@ void key_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
 // filled pale, dashed and unnamed. The outlines stop at the map's edge.
 void assembly_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
     double pw = p->printable_w;
-    double ph = p->printable_h - 18.0; // a line for the heading
-    double top = MAP_SHEET_MARGIN + 18.0;
+    double ph = p->printable_h - HEADING_ROOM;
+    double top = MAP_SHEET_MARGIN + HEADING_ROOM;
     Placed placed = place(cr, d, MAP_SHEET_MARGIN, top, pw, ph, false);
     double scale = placed.scale;
     double x0 = placed.x0;
@@ -247,7 +358,7 @@ bool map_write_pdf(const MapDrawing* d, const MapPdfOptions* o, const MapSheetPl
             assembly_sheet(cr, d, plan);
         }
         if (d->key_first < d->count) {
-            key_sheet(cr, d, plan);
+            key_sheets(cr, d, plan);
         }
         for (int32_t b = 0; b < plan->down; b++) {
             for (int32_t a = 0; a < plan->across; a++) {

@@ -1,7 +1,7 @@
 // The map as a PDF: fitted to one sheet, or tiled over sheets at a length a cell, each with
 // crop marks and its label, after an assembly sheet that shows the whole map small with the
 // sheet grid over it (the sheets left out, which hold nothing of the maze that another sheet
-// does not, shown empty) and the room key's sheet, when the map has one.
+// does not, shown empty) and the room key's sheets, when the map has one.
 #pragma once
 #include "maps/drawing.h"
 #include "maps/sheets.h"
