@@ -81,16 +81,8 @@ void paint_primitive(cairo_t* cr, const MapPrimitive& p, double scale, const cha
         break;
     case SHAPE_TEXT: {
         // Set at its height, shrunk where the font sets it wider than it may be.
-        double size = p.width * scale;
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, size);
         cairo_text_extents_t extents;
-        cairo_text_extents(cr, text, &extents);
-        if (extents.x_advance > x2 && extents.x_advance > 0) {
-            size *= x2 / extents.x_advance;
-            cairo_set_font_size(cr, size);
-            cairo_text_extents(cr, text, &extents);
-        }
+        double size = map_fit_font(cr, text, p.width * scale, x2, false, &extents);
         double left = p.cap == TEXT_LEFT ? x1 : x1 - extents.x_advance / 2;
         cairo_move_to(cr, left, y1 + TEXT_BASELINE * size);
         cairo_show_text(cr, text);
@@ -157,6 +149,27 @@ void map_paint_legend(cairo_t* cr, const MapDrawing* drawing, double scale) {
 
 void map_paint_key(cairo_t* cr, const MapDrawing* drawing, double scale) {
     paint_items(cr, drawing, scale, drawing->key_first, drawing->count);
+}
+
+cairo_status_t map_cairo_write_stream(void* closure, const unsigned char* data,
+                                      unsigned int length) {
+    FILE* stream = static_cast<FILE*>(closure);
+    return fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS
+                                                     : CAIRO_STATUS_WRITE_ERROR;
+}
+
+double map_fit_font(cairo_t* cr, const char* text, double size, double widest, bool bold,
+                    cairo_text_extents_t* extents) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents(cr, text, extents);
+    if (extents->x_advance > widest && extents->x_advance > 0) {
+        size *= widest / extents->x_advance;
+        cairo_set_font_size(cr, size);
+        cairo_text_extents(cr, text, extents);
+    }
+    return size;
 }
 
 void map_paint_key_entries(cairo_t* cr, const MapDrawing* drawing, double scale, int32_t first,

@@ -9,6 +9,15 @@
 #include <cstdio>
 #include <string>
 
+// cairo's write function for a PDF surface on a stream (the closure is the FILE*).
+cairo_status_t map_cairo_write_stream(void* closure, const unsigned char* data,
+                                      unsigned int length);
+
+// Selects the sans-serif face (bold or not) at `size`, shrunk to the size at which text is no
+// wider than `widest`; the size set, with the text's extents at it.
+double map_fit_font(cairo_t* cr, const char* text, double size, double widest, bool bold,
+                    cairo_text_extents_t* extents);
+
 // Paints the drawing with its top-left corner at the context's origin, `scale` units a cell.
 void map_paint(cairo_t* cr, const MapDrawing* drawing, double scale);
 // The same without the legend and the key: the map alone; the legend alone, and the room key

@@ -11,12 +11,6 @@
 
 namespace {
 
-cairo_status_t write_stream(void* closure, const unsigned char* data, unsigned int length) {
-    FILE* stream = static_cast<FILE*>(closure);
-    return fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS
-                                                     : CAIRO_STATUS_WRITE_ERROR;
-}
-
 void crop_marks(cairo_t* cr, double x1, double y1, double x2, double y2) {
     constexpr double GAP = 4.0;
     constexpr double LENGTH = 18.0;
@@ -46,6 +40,13 @@ void words(cairo_t* cr, double x, double y, double size, const std::string& text
 
 // The room a sheet's heading takes above what the sheet shows, points.
 constexpr double HEADING_ROOM = 18.0;
+
+// Ends a sheet whose heading stands at its top left.
+void end_headed_sheet(cairo_t* cr, const std::string& heading) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, heading);
+    cairo_show_page(cr);
+}
 
 // The smallest scale (points a cell) at which the legend's words can be read on paper: 8
 // points high.
@@ -235,20 +236,15 @@ void key_sheets(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
                         MAP_SHEET_MARGIN + HEADING_ROOM - d->key_y1 * scale);
         map_paint_key(cr, d, scale);
         cairo_restore(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, "Key");
-        cairo_show_page(cr);
+        end_headed_sheet(cr, "Key");
         return;
     }
     KeyFlow f = long_key(d, p);
     for (int16_t sheet = 0; sheet < f.sheets; sheet++) {
         long_key_sheet(cr, d, f, sheet);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        std::string heading = f.sheets == 1 ? std::string("Key")
-                                            : "Key, sheet " + std::to_string(sheet + 1) + " of " +
-                                                  std::to_string(f.sheets);
-        words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, heading);
-        cairo_show_page(cr);
+        end_headed_sheet(cr, f.sheets == 1 ? std::string("Key")
+                                           : "Key, sheet " + std::to_string(sheet + 1) + " of " +
+                                                 std::to_string(f.sheets));
     }
 }
 
@@ -298,13 +294,11 @@ void assembly_sheet(cairo_t* cr, const MapDrawing* d, const MapSheetPlan* p) {
             }
         }
     }
-    cairo_set_source_rgb(cr, 0, 0, 0);
     std::string heading = "Assembly sheet: " + std::to_string(p->kept_count) +
                           (p->kept_count == 1 ? " sheet printed, " : " sheets printed, ") +
                           std::to_string(p->across) + " \u00D7 " + std::to_string(p->down) +
                           " in all; neighbours overlap by half a cell";
-    words(cr, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN + 10.0, 10.0, heading);
-    cairo_show_page(cr);
+    end_headed_sheet(cr, heading);
 }
 
 // A printed sheet: its share of the map (without the legend) at the plan's scale, clipped to
@@ -348,7 +342,7 @@ bool map_write_pdf(const MapDrawing* d, const MapPdfOptions* o, const MapSheetPl
         }
     }
     cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(write_stream, stream, page_w, page_h);
+        cairo_pdf_surface_create_for_stream(map_cairo_write_stream, stream, page_w, page_h);
     cairo_t* cr = cairo_create(surface);
     if (plan == nullptr) {
         place(cr, d, MAP_SHEET_MARGIN, MAP_SHEET_MARGIN, pw, ph, true);

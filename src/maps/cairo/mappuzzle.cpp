@@ -29,28 +29,14 @@ constexpr double LINE_GAP = 6.0;
 constexpr double MAP_GAP = 14.0; // between the words and the map
 constexpr double LABEL_SIZE = 12.0;
 
-cairo_status_t write_stream(void* closure, const unsigned char* data, unsigned int length) {
-    FILE* stream = static_cast<FILE*>(closure);
-    return fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS
-                                                     : CAIRO_STATUS_WRITE_ERROR;
-}
-
 // Sets text centred on x with its top at y, shrunk to `widest`; the height it took.
 double centred(cairo_t* cr, const char* text, double x, double y, double size, double widest,
                bool bold) {
     if (text == nullptr || text[0] == '\0') {
         return 0.0;
     }
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, text, &extents);
-    if (extents.x_advance > widest && extents.x_advance > 0) {
-        size *= widest / extents.x_advance;
-        cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, text, &extents);
-    }
+    size = map_fit_font(cr, text, size, widest, bold, &extents);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, x - extents.x_advance / 2, y + size * 0.8);
     cairo_show_text(cr, text);
@@ -82,8 +68,8 @@ double words_height(const char* title, const char* number, const char* small) {
 } // namespace
 
 MapPuzzlePdf* map_puzzle_pdf_open(FILE* stream, double paper_width, double paper_height) {
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(write_stream, stream, paper_width, paper_height);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(map_cairo_write_stream, stream,
+                                                                   paper_width, paper_height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
