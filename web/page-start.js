@@ -11,13 +11,15 @@ function pageStart(name, own) {
   pageOffline.keep();
   // The program's script has run when its element has loaded: the folder's stored files are
   // asked for then, while the program's code is still on the way.
-  document.addEventListener('load', (event) => {
+  const programLoaded = (event) => {
     const script = event.target;
     if (script instanceof HTMLScriptElement && script.src !== '' &&
         new URL(script.src).pathname.endsWith('/' + name + '.js')) {
+      document.removeEventListener('load', programLoaded, true);
       pageFolder.readSoon();
     }
-  }, true);
+  };
+  document.addEventListener('load', programLoaded, true);
 
   const page = {
     present: pageScreen.present,
